@@ -1,0 +1,15 @@
+// Same-file test through std::filesystem, so it holds on every host.
+#include "cli/cli.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace cli {
+
+bool same_file(const char* first, const char* second) {
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(first, second, error);
+  return !error && same;
+}
+
+}  // namespace cli

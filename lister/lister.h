@@ -1,0 +1,27 @@
+// Reading of a dictionary file back into a word listing.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+
+#include "dictformat/dictformat.h"
+
+namespace wordsift {
+
+// The CountTable at COUNTS_OFFSET, or nothing when the file cannot be moved
+// to it or ends before its 728 bytes.
+std::optional<dictformat::CountTable> read_counts(std::FILE* input);
+
+enum class ListResult {
+  done,          // every counted record was read and its line written
+  cut_short,     // the word region is missing or ends before the records do
+  write_failed,  // the listing could not be written
+};
+
+// Writes one line per decodable record to output, in file order, a header
+// line per word length and a line per undecodable record to standard output.
+// Prints its own message for every failure; the lines written before one stay
+// in output.
+ListResult list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table);
+
+}  // namespace wordsift
