@@ -1,9 +1,9 @@
 // Diagnostics go to standard error; data never does.
-#include "cli/cli.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "cli/cli.h"
 
 namespace cli {
 

@@ -1,8 +1,8 @@
 // Same-file test through std::filesystem, so it holds on every host.
-#include "cli/cli.h"
-
 #include <filesystem>
 #include <system_error>
+
+#include "cli/cli.h"
 
 namespace cli {
 

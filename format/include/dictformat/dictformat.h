@@ -14,10 +14,10 @@ inline constexpr int BUCKET_COUNT = LENGTH_COUNT * LETTER_COUNT;  // 364
 // Offsets in bytes from the start of the file.
 inline constexpr long TOTAL_OFFSET = 22;
 inline constexpr long COUNTS_OFFSET = 24;
-inline constexpr long COUNTS_SIZE = 2L * BUCKET_COUNT;                // 728
-inline constexpr long RESERVED_OFFSET = COUNTS_OFFSET + COUNTS_SIZE;  // 752
-inline constexpr long WORDS_OFFSET = 0x700;                           // 1792
-inline constexpr long RESERVED_SIZE = WORDS_OFFSET - RESERVED_OFFSET; // 1040
+inline constexpr long COUNTS_SIZE = 2L * BUCKET_COUNT;                 // 728
+inline constexpr long RESERVED_OFFSET = COUNTS_OFFSET + COUNTS_SIZE;   // 752
+inline constexpr long WORDS_OFFSET = 0x700;                            // 1792
+inline constexpr long RESERVED_SIZE = WORDS_OFFSET - RESERVED_OFFSET;  // 1040
 
 // Working buffers: pack_word may touch all of RECORD_BUFFER_SIZE; a record
 // itself is at most MAX_RECORD_SIZE bytes; a decoded word and its zero byte

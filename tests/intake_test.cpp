@@ -1,0 +1,119 @@
+// Which tokens of a word list land in which bucket, in what order.
+#include "intake.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace wordkiln;
+
+struct Kept {
+  int length;
+  char letter;
+  std::string word;
+  bool operator==(const Kept& other) const {
+    return length == other.length && letter == other.letter && word == other.word;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Kept& kept) {
+  return out << "(" << kept.length << ", " << kept.letter << ") \"" << kept.word << "\"";
+}
+
+// Runs the intake over bytes and lists the WordTable in bucket order, after
+// checking that both count tables agree with it.
+std::vector<Kept> intake_of(const std::string& bytes, Intake& intake) {
+  reset_intake(intake);
+  std::FILE* input = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  if (bytes.empty()) input = std::fopen("/dev/null", "rb");
+  EXPECT_NE(input, nullptr);
+  EXPECT_EQ(collect_words(input, intake), IntakeResult::ok);
+  std::fclose(input);
+  std::vector<Kept> kept;
+  for (int length = 0; length < TABLE_LENGTHS; ++length) {
+    for (int letter = 0; letter < LETTERS; ++letter) {
+      const int fill = intake.fill_counts.fill[length][letter];
+      if (length < dictformat::MIN_WORD_LENGTH) {
+        EXPECT_EQ(fill, 0);
+        continue;
+      }
+      EXPECT_EQ(intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter], fill);
+      for (int k = 0; k < fill; ++k)
+        kept.push_back({length, static_cast<char>('A' + letter), intake.word_table.words[length][letter][k]});
+    }
+  }
+  return kept;
+}
+
+class IntakeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { intake_ = std::make_unique<Intake>(); }
+  static void TearDownTestSuite() { intake_.reset(); }
+  static std::unique_ptr<Intake> intake_;
+};
+std::unique_ptr<Intake> IntakeTest::intake_;
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::vector<Kept> kept;
+};
+
+TEST_F(IntakeTest, TokensAndTheirBuckets) {
+  const std::string letters130(130, 'Q');
+  const Case cases[] = {
+      {"separators", "cat Dog\r\nEEL\n", {{3, 'C', "cat"}, {3, 'D', "Dog"}, {3, 'E', "EEL"}}},
+      {"too short and too long", "A ABCDEFGHIJKLMNOP ABCDEFGHIJKLMNO\n", {{15, 'A', "ABCDEFGHIJKLMNO"}}},
+      {"first byte not a letter", "1ABC 'TIS -X \xC9TE _AB\n", {}},
+      {"later bytes not examined",
+       "DON'T CAT1 CAF\xC9\n",
+       {{4, 'C', "CAT1"}, {4, 'C', "CAF\xC9"}, {5, 'D', "DON'T"}}},
+      {"duplicates kept in input order",
+       "CAT cow CAT\n",
+       {{3, 'C', "CAT"}, {3, 'C', "cow"}, {3, 'C', "CAT"}}},
+      {"tab belongs to the token", "CAT\tDOG\n", {{7, 'C', "CAT\tDOG"}}},
+      {"case kept", "zebra\n", {{5, 'Z', "zebra"}}},
+      {"130-letter line is one token", letters130 + "\nAB\n", {{2, 'A', "AB"}}},
+      {"word across byte 127 stays whole", std::string(124, ' ') + "ABCDEFG\n", {{7, 'A', "ABCDEFG"}}},
+      {"byte-order mark at the start",
+       "\xEF\xBB\xBF"
+       "CAT DOG",
+       {{3, 'C', "CAT"}, {3, 'D', "DOG"}}},
+      {"byte-order mark elsewhere is data",
+       "AB \xEF\xBB\xBF"
+       "CAT",
+       {{2, 'A', "AB"}}},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+      {"no final line end", "ox", {{2, 'O', "ox"}}},
+      {"CR-only line ends", "ox\ryak\r", {{2, 'O', "ox"}, {3, 'Y', "yak"}}},
+      {"only separators", "  \r\n\n\r  ", {}},
+      {"empty", "", {}},
+      {"NUL is part of a token", std::string("C\0T D", 5), {{3, 'C', std::string("C", 1)}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(intake_of(c.input, *intake_), c.kept) << c.name;
+}
+
+TEST_F(IntakeTest, AFullBucketCountsWhatItHasNoRoomFor) {
+  std::string input;
+  for (int i = 0; i < BUCKET_CAPACITY + 7; ++i) input += "QQ ";
+  input += "QI";
+  const std::vector<Kept> kept = intake_of(input, *intake_);
+  EXPECT_EQ(kept.size(), static_cast<std::size_t>(BUCKET_CAPACITY));
+  EXPECT_EQ(intake_->skipped.skipped[2]['Q' - 'A'], 8u);
+  EXPECT_EQ(kept.back().word, "QQ");
+}
+
+TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
+  for (std::size_t before : {READ_CHUNK - 2, READ_CHUNK - 1, READ_CHUNK, READ_CHUNK + 1}) {
+    const std::string input = std::string(before, ' ') + "JUMBO ";
+    const std::vector<Kept> kept = intake_of(input, *intake_);
+    EXPECT_EQ(kept, (std::vector<Kept>{{5, 'J', "JUMBO"}})) << before;
+  }
+}
+
+}  // namespace

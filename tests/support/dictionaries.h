@@ -1,0 +1,26 @@
+// Hand-built dictionary files and word lists for the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fixtures {
+
+// A dictionary file: the 1792-byte head with the given counts (bucket index,
+// count) and total, followed by the given word region bytes.
+std::string dictionary(const std::vector<std::pair<int, std::uint16_t>>& counts, const std::string& words,
+                       std::uint16_t total);
+
+// The same, with the total that the counts add up to.
+std::string dictionary(const std::vector<std::pair<int, std::uint16_t>>& counts, const std::string& words);
+
+// Bucket index of (length, first letter as 'A'..'Z').
+int bucket(int length, char letter);
+
+// A word list of random words in mixed case and mixed separators, the same
+// on every host: words_per_bucket words in each of the 364 buckets.
+std::string generated_word_list(unsigned seed, int words_per_bucket);
+
+}  // namespace fixtures

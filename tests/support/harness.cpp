@@ -1,0 +1,186 @@
+// Process runner for the end-to-end tests (POSIX: the tests run on the build host).
+#include "harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace harness {
+namespace {
+
+std::string env_or(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+std::string program_path(Program program) {
+  switch (program) {
+    case Program::wordkiln:
+      return env_or("DCT_WORDKILN", DCT_WORDKILN_PATH);
+    case Program::wordsift:
+      return env_or("DCT_WORDSIFT", DCT_WORDSIFT_PATH);
+    case Program::wordhook:
+      return env_or("DCT_WORDHOOK", DCT_WORDHOOK_PATH);
+  }
+  return {};
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dcttest-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(path_ + ".streams", ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file(name));
+}
+
+std::optional<std::string> TempDir::read(const std::string& name) const {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file(name), error)) return std::nullopt;
+  return slurp(file(name));
+}
+
+std::vector<std::string> TempDir::names() const {
+  std::vector<std::string> result;
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    result.push_back(entry.path().filename().string());
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+RunResult TempDir::run(Program program, const std::vector<std::string>& args,
+                       const RunOptions& options) const {
+  // The streams are caught outside the folder, so its listing shows only
+  // what the program made.
+  const std::string streams = path_ + ".streams";
+  std::filesystem::create_directories(streams);
+  const std::string out_path = streams + "/out";
+  const std::string err_path = streams + "/err";
+
+  std::vector<std::string> argv_strings;
+  std::string launcher = env_or("DCT_LAUNCHER", "");
+  std::string exe = program_path(program);
+  if (!launcher.empty()) {
+    argv_strings.push_back(launcher);
+    argv_strings.push_back(exe);
+    exe = launcher;
+  } else {
+    argv_strings.push_back(invoked_name(program));
+  }
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_strings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (chdir(path_.c_str()) != 0) _exit(126);
+    if (options.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                   static_cast<rlim_t>(options.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    for (const std::string& assignment : options.extra_env) putenv(const_cast<char*>(assignment.c_str()));
+    if (launcher.empty()) {
+      execv(exe.c_str(), argv.data());
+    } else {
+      execvp(exe.c_str(), argv.data());
+    }
+    _exit(127);
+  }
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  RunResult result;
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  result.out = slurp(out_path);
+  result.err = slurp(err_path);
+  return result;
+}
+
+bool windows_host() { return env_or("DCT_HOST", "") == "windows"; }
+
+std::string host_text(const std::string& text) {
+  if (!windows_host()) return text;
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+std::string invoked_name(Program program) {
+  const char* base = program == Program::wordkiln   ? "Wordkiln"
+                     : program == Program::wordsift ? "Wordsift"
+                                                    : "wordhook";
+  if (!windows_host()) return base;
+  return program_path(program);
+}
+
+::testing::AssertionResult same_bytes(const std::optional<std::string>& actual, const std::string& expected) {
+  if (!actual) return ::testing::AssertionFailure() << "the file does not exist";
+  if (*actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual->size() && at < expected.size() && (*actual)[at] == expected[at]) ++at;
+  auto window = [at](const std::string& bytes) {
+    std::string shown;
+    char hex[4];
+    for (std::size_t i = at; i < bytes.size() && i < at + 16; ++i) {
+      std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(bytes[i]));
+      shown += hex;
+    }
+    return shown.empty() ? std::string("(end)") : shown;
+  };
+  return ::testing::AssertionFailure()
+         << "sizes " << actual->size() << " and " << expected.size() << ", first difference at offset " << at
+         << ": actual " << window(*actual) << "| expected " << window(expected);
+}
+
+bool sanitized_build() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+}  // namespace harness

@@ -1,0 +1,240 @@
+// Wordkiln run as a process: exit status, both streams and the bytes it leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/dictionaries.h"
+#include "support/harness.h"
+
+namespace {
+
+using fixtures::bucket;
+using fixtures::dictionary;
+using harness::host_text;
+using harness::Program;
+using harness::TempDir;
+using namespace std::string_literals;
+
+const std::string kEncoded = "Encoding complete!\n";
+
+std::string usage() {
+  return host_text("Wordkiln by Marrowfen. Usage: " + harness::invoked_name(Program::wordkiln) +
+                   " input.txt output.dct\n");
+}
+
+TEST(Wordkiln, WrongArgumentCountsShowUsageAndCreateNothing) {
+  const std::vector<std::vector<std::string>> calls = {{}, {"words.txt"}, {"words.txt", "out.dct", "extra"}};
+  for (const auto& args : calls) {
+    TempDir dir;
+    dir.write("words.txt", "CAT\n");
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, usage());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"words.txt"});
+  }
+}
+
+TEST(Wordkiln, ThreeWordsGiveTheKnownFile) {
+  TempDir dir;
+  dir.write("words.txt", "ZZ\nCAT\ncab\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, host_text(kEncoded));
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(harness::same_bytes(
+      dir.read("out.dct"), dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s)));
+}
+
+TEST(Wordkiln, NoAcceptableWordGivesAnEmptyDictionary) {
+  for (const std::string& input : {""s, " \r\n\n"s, "A 1ABC 'TIS -X ABCDEFGHIJKLMNOP\n"s, "\xEF\xBB\xBF"s}) {
+    TempDir dir;
+    dir.write("words.txt", input);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, host_text(kEncoded));
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), std::string(1792, '\0')));
+  }
+}
+
+TEST(Wordkiln, LowerCaseListGivesTheSameFileAsUpperCase) {
+  TempDir dir;
+  dir.write("lower.txt", "zebra quiz ox\r\nzyzzyvas\n");
+  dir.write("upper.txt", "ZEBRA QUIZ OX\r\nZYZZYVAS\n");
+  EXPECT_EQ(dir.run(Program::wordkiln, {"lower.txt", "lower.dct"}).status, 0);
+  EXPECT_EQ(dir.run(Program::wordkiln, {"upper.txt", "upper.dct"}).status, 0);
+  ASSERT_TRUE(dir.read("upper.dct"));
+  EXPECT_TRUE(harness::same_bytes(dir.read("lower.dct"), *dir.read("upper.dct")));
+  EXPECT_EQ(dir.read("upper.dct")->size(), 1792u + 1 + 2 + 3 + 5);
+}
+
+TEST(Wordkiln, UnpackableWordLeavesTheRecordsBeforeIt) {
+  TempDir dir;
+  dir.write("words.txt", "ABLE\nDON'T\nZOO\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, host_text("Could not pack word DON'T\nFailed to write word data\n"));
+  // ZOO (3, Z) and ABLE (4, A) come before DON'T (5, D) in bucket order.
+  EXPECT_TRUE(harness::same_bytes(
+      dir.read("out.dct"),
+      dictionary({{bucket(3, 'Z'), 1}, {bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x73\x80\x0A\xC8"s)));
+}
+
+TEST(Wordkiln, TabInsideAWordFailsAtPacking) {
+  TempDir dir;
+  dir.write("words.txt", "CAT\tDOG\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, host_text("Could not pack word CAT\tDOG\nFailed to write word data\n"));
+  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), dictionary({{bucket(7, 'C'), 1}}, "")));
+}
+
+TEST(Wordkiln, LongLinesAndByteOrderMark) {
+  TempDir dir;
+  // A 130-letter line is one token, too long; a word across byte 127 stays
+  // whole; a byte-order mark does not hide the first word.
+  dir.write("words.txt",
+            "\xEF\xBB\xBF"
+            "CAT\n" +
+                std::string(130, 'Q') + "\n" + std::string(124, ' ') + "ABCDEFG\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  // BCDEFG: codes 1 2 3 4 5 6.
+  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), dictionary({{bucket(3, 'C'), 1}, {bucket(7, 'A'), 1}},
+                                                                  "\x04\xC0\x08\x86\x42\x98"s)));
+}
+
+TEST(Wordkiln, FullBucketsKeepTheirFirst2000WordsAndFail) {
+  TempDir dir;
+  std::string input;
+  for (int i = 0; i < 2003; ++i) input += i % 2 ? "qi\n" : "QA\n";
+  for (int i = 0; i < 2001; ++i) input += "ZOO ";
+  input += "CAT\n";
+  dir.write("words.txt", input);
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, host_text(kEncoded));
+  EXPECT_EQ(r.err, host_text("Too many words of length 2 starting with Q: 3 skipped (limit 2000)\n"
+                             "Too many words of length 3 starting with Z: 1 skipped (limit 2000)\n"));
+  std::string records;
+  for (int i = 0; i < 2000; ++i) records += i % 2 ? "\x40"s : "\x00"s;  // I = 8, A = 0
+  records += "\x04\xC0"s;
+  for (int i = 0; i < 2000; ++i) records += "\x73\x80"s;
+  EXPECT_TRUE(harness::same_bytes(
+      dir.read("out.dct"),
+      dictionary({{bucket(2, 'Q'), 2000}, {bucket(3, 'C'), 1}, {bucket(3, 'Z'), 2000}}, records)));
+}
+
+TEST(Wordkiln, TotalKeepsOnlyItsLow16Bits) {
+  TempDir dir;
+  // 40 buckets of 2000 words: 80000 = 0x13880, so the total reads 0x3880.
+  std::string input;
+  for (int length = 2; length <= 3; ++length)
+    for (char letter = 'A'; letter < 'A' + 20; ++letter)
+      for (int i = 0; i < 2000; ++i) input += std::string(1, letter) + std::string(length - 1, 'B') + "\n";
+  dir.write("words.txt", input);
+  EXPECT_EQ(dir.run(Program::wordkiln, {"words.txt", "out.dct"}).status, 0);
+  const auto file = dir.read("out.dct");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(static_cast<unsigned char>((*file)[22]), 0x80);
+  EXPECT_EQ(static_cast<unsigned char>((*file)[23]), 0x38);
+  EXPECT_EQ(file->size(), 1792u + 20 * 2000 * 1 + 20 * 2000 * 2);
+}
+
+TEST(Wordkiln, MissingInputLeavesAnEmptyOutput) {
+  TempDir dir;
+  const harness::RunResult r = dir.run(Program::wordkiln, {"missing.txt", "out.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, host_text("Error opening input file: No such file or directory\n"));
+  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), ""));
+}
+
+TEST(Wordkiln, UnopenableOutputOpensNoInput) {
+  TempDir dir;
+  dir.write("words.txt", "CAT\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "no/such/out.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, host_text("Error opening output file: No such file or directory\n"));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"words.txt"});
+}
+
+TEST(Wordkiln, SameFileByAnyPathIsRefusedAndLeftAlone) {
+  TempDir dir;
+  dir.write("words.txt", "CAT\n");
+  ASSERT_EQ(symlink("words.txt", dir.file("link.txt").c_str()), 0);
+  for (const std::string output : {"words.txt", "./words.txt", "link.txt"}) {
+    const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", output});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, host_text("Input and output are the same file: " + output + "\n"));
+    EXPECT_TRUE(harness::same_bytes(dir.read("words.txt"), "CAT\n"));
+  }
+}
+
+TEST(Wordkiln, InputThatCannotBeReadIsAnError) {
+  if (harness::windows_host()) GTEST_SKIP() << "a folder does not open as a file there";
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  const harness::RunResult r = dir.run(Program::wordkiln, {"folder", "out.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Error reading input file: Is a directory\n");
+  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), std::string(24, '\0')));
+}
+
+TEST(Wordkiln, FullDeviceIsNeverSuccess) {
+  if (harness::windows_host()) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  dir.write("words.txt", "CAT\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "/dev/full"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Failed to write word counts\n");
+}
+
+TEST(Wordkiln, FileSizeLimitAtTheFinalFlushIsAnError) {
+  if (harness::windows_host()) GTEST_SKIP() << "no file-size limit";
+  TempDir dir;
+  dir.write("words.txt", "ZZ\nCAT\ncab\n");
+  harness::RunOptions options;
+  options.file_size_limit = 1794;  // the head fits; the buffered records do not
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Error writing output file: File too large\n");
+  const std::string whole = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
+  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), whole.substr(0, 1794)));
+}
+
+TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
+  if (harness::windows_host()) GTEST_SKIP() << "no file-size limit";
+  TempDir dir;
+  dir.write("words.txt", "ZZ\n");
+  harness::RunOptions options;
+  options.file_size_limit = 1000;
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\n");
+}
+
+TEST(Wordkiln, NoStorageForWordsIsReported) {
+  if (harness::windows_host() || harness::sanitized_build()) GTEST_SKIP() << "needs the allocation shim";
+  TempDir dir;
+  dir.write("words.txt", "CAT\n");
+  harness::RunOptions options;
+  options.extra_env = {"LD_PRELOAD=" DCT_FAILALLOC_PATH, "DCT_FAIL_ALLOC_FROM=65536"};
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Out of memory\n");
+}
+
+}  // namespace
