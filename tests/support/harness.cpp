@@ -2,12 +2,14 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +54,6 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
-  std::filesystem::remove_all(path_ + ".streams", ignored);
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {
@@ -77,35 +78,29 @@ std::vector<std::string> TempDir::names() const {
 
 RunResult TempDir::run(Program program, const std::vector<std::string>& args,
                        const RunOptions& options) const {
-  // The streams are caught outside the folder, so its listing shows only
-  // what the program made.
-  const std::string streams = path_ + ".streams";
-  std::filesystem::create_directories(streams);
-  const std::string out_path = streams + "/out";
-  const std::string err_path = streams + "/err";
-
   std::vector<std::string> argv_strings;
-  std::string launcher = env_or("DCT_LAUNCHER", "");
-  std::string exe = program_path(program);
-  if (!launcher.empty()) {
-    argv_strings.push_back(launcher);
-    argv_strings.push_back(exe);
-    exe = launcher;
-  } else {
-    argv_strings.push_back(invoked_name(program));
-  }
+  const std::string launcher = env_or("DCT_LAUNCHER", "");
+  if (!launcher.empty()) argv_strings.push_back(launcher);
+  argv_strings.push_back(launcher.empty() ? invoked_name(program) : program_path(program));
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argv_strings) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  const std::string exe = launcher.empty() ? program_path(program) : launcher;
 
+  // Pipes, not files: a file-size limit on the program must not cut its messages.
+  int out_pipe[2];
+  int err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(out_pipe[1], 1) < 0 || dup2(err_pipe[1], 2) < 0) _exit(126);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
     if (chdir(path_.c_str()) != 0) _exit(126);
     if (options.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
@@ -121,15 +116,36 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
     }
     _exit(127);
   }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  RunResult result;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open_count = 2;
+  char buffer[65536];
+  while (open_count > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
-  RunResult result;
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
-  result.out = slurp(out_path);
-  result.err = slurp(err_path);
   return result;
 }
 

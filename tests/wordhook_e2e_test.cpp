@@ -1,0 +1,191 @@
+// wordhook run as a process on a stand-in for the game executable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using harness::host_text;
+using harness::Program;
+using harness::same_bytes;
+using harness::TempDir;
+
+constexpr std::size_t kGameSize = 40148;
+constexpr std::size_t kNameOffset = 35225;
+
+// A fixed pseudo-random pattern of the given size with an old name, and its
+// zero byte, at the name's place.
+std::string stand_in(std::size_t size, const std::string& old_name = "SCRABBLE.DCT") {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 24);
+  }
+  if (size >= kNameOffset + old_name.size() + 1)
+    bytes.replace(kNameOffset, old_name.size() + 1, old_name + '\0');
+  return bytes;
+}
+
+// The stand-in as it must be after the name went in.
+std::string patched(const std::string& name, const std::string& old_name = "SCRABBLE.DCT") {
+  std::string bytes = stand_in(kGameSize, old_name);
+  bytes.replace(kNameOffset, name.size() + 1, name + '\0');
+  return bytes;
+}
+
+constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
+
+const char* const kExplanation = "This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n";
+
+struct Row {
+  const char* label;
+  std::size_t game_size;  // kNoGame: no game file at all
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+  std::string game_after;  // empty: unchanged
+};
+
+TEST(Wordhook, CommandLinesSizesAndNames) {
+  const std::string usage = "Usage: wordhook SCRABBLE.EXE example.dct\n";
+  const std::string long_name(200, 'N');
+  const Row rows[] = {
+      {"no arguments", kGameSize, {}, 1, usage, "", ""},
+      {"one argument", kGameSize, {"game.exe"}, 1, usage, "", ""},
+      {"missing file",
+       0,
+       {"missing.exe", "WORDS.DCT"},
+       1,
+       "",
+       "Could not open missing.exe for writing new dct filename.\n",
+       ""},
+      {"one byte short",
+       kGameSize - 1,
+       {"game.exe", "WORDS.DCT"},
+       1,
+       kExplanation,
+       "Unexpected .exe size: 40147\n",
+       ""},
+      {"one byte long",
+       kGameSize + 1,
+       {"game.exe", "WORDS.DCT"},
+       1,
+       kExplanation,
+       "Unexpected .exe size: 40149\n",
+       ""},
+      {"empty file", 0, {"game.exe", "WORDS.DCT"}, 1, kExplanation, "Unexpected .exe size: 0\n", ""},
+      {"wrong size and too long a name",
+       kGameSize - 1,
+       {"game.exe", long_name},
+       1,
+       kExplanation,
+       "Unexpected .exe size: 40147\n",
+       ""},
+      {"nine characters",
+       kGameSize,
+       {"game.exe", "WORDS.DCT"},
+       0,
+       "",
+       "game.exe will now load WORDS.DCT.\n",
+       patched("WORDS.DCT")},
+      {"no characters", kGameSize, {"game.exe", ""}, 0, "", "game.exe will now load .\n", patched("")},
+      {"twelve characters",
+       kGameSize,
+       {"game.exe", "ABCDEFGH.DCT"},
+       0,
+       "",
+       "game.exe will now load ABCDEFGH.DCT.\n",
+       patched("ABCDEFGH.DCT")},
+      {"twelve without a dot",
+       kGameSize,
+       {"game.exe", "ABCDEFGHIJKL"},
+       0,
+       "",
+       "game.exe will now load ABCDEFGHIJKL.\n",
+       patched("ABCDEFGHIJKL")},
+      {"thirteen characters",
+       kGameSize,
+       {"game.exe", "ABCDEFGHI.DCT"},
+       1,
+       "",
+       "Dictionary filenames must be 8 characters + 3 character extension ABCDEFGHI.DCT is too long.\n",
+       ""},
+      {"a huge name",
+       kGameSize,
+       {"game.exe", long_name},
+       1,
+       "",
+       "Dictionary filenames must be 8 characters + 3 character extension " + long_name + " is too long.\n",
+       ""},
+      {"path characters go in as typed",
+       kGameSize,
+       {"game.exe", "..\\a/b:C.dct"},
+       0,
+       "",
+       "game.exe will now load ..\\a/b:C.dct.\n",
+       patched("..\\a/b:C.dct")},
+      {"extra arguments are ignored",
+       kGameSize,
+       {"game.exe", "mine.dct", "more"},
+       0,
+       "",
+       "game.exe will now load mine.dct.\n",
+       patched("mine.dct")},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    const std::string before = row.game_size == kNoGame ? "" : stand_in(row.game_size);
+    if (row.game_size != kNoGame) dir.write("game.exe", before);
+    const harness::RunResult r = dir.run(Program::wordhook, row.args);
+    EXPECT_EQ(r.status, row.status) << row.label;
+    EXPECT_EQ(r.out, host_text(row.out)) << row.label;
+    EXPECT_EQ(r.err, host_text(row.err)) << row.label;
+    if (row.game_size != kNoGame) {
+      EXPECT_TRUE(same_bytes(dir.read("game.exe"), row.game_after.empty() ? before : row.game_after))
+          << row.label;
+    }
+  }
+}
+
+TEST(Wordhook, ShorterNameOverALongerOneKeepsTheOldTail) {
+  TempDir dir;
+  dir.write("game.exe", stand_in(kGameSize, "LONGNAME.DCT"));
+  EXPECT_EQ(dir.run(Program::wordhook, {"game.exe", "AB.DCT"}).status, 0);
+  const auto after = dir.read("game.exe");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->size(), kGameSize);
+  EXPECT_EQ(after->substr(kNameOffset, 13), std::string("AB.DCT\0E.DCT\0", 13));
+  EXPECT_TRUE(same_bytes(after, patched("AB.DCT", "LONGNAME.DCT")));
+}
+
+TEST(Wordhook, DirectoryIsNotAGame) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  const harness::RunResult r = dir.run(Program::wordhook, {"folder", "WORDS.DCT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, host_text("Could not open folder for writing new dct filename.\n"));
+}
+
+TEST(Wordhook, FailedWriteIsNeverSuccess) {
+  if (harness::windows_host()) GTEST_SKIP() << "no file-size limit";
+  TempDir dir;
+  const std::string before = stand_in(kGameSize);
+  dir.write("game.exe", before);
+  harness::RunOptions options;
+  options.file_size_limit = 35000;  // below the name's offset
+  const harness::RunResult r = dir.run(Program::wordhook, {"game.exe", "WORDS.DCT"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Could not write new dct filename to game.exe: File too large\n");
+  EXPECT_TRUE(same_bytes(dir.read("game.exe"), before));
+}
+
+}  // namespace
