@@ -1,0 +1,66 @@
+// Word intake of Wordkiln: tokens of the word list into fixed bucket tables.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "dictformat/dictformat.h"
+
+namespace wordkiln {
+
+inline constexpr int BUCKET_CAPACITY = 2000;
+inline constexpr int TABLE_LENGTHS = dictformat::MAX_WORD_LENGTH + 1;  // rows 0 and 1 stay empty
+inline constexpr int LETTERS = dictformat::LETTER_COUNT;
+
+// The program's copies of the accepted words, indexed [length][letter][ordinal].
+struct WordTable {
+  const char* words[TABLE_LENGTHS][LETTERS][BUCKET_CAPACITY];
+};
+
+// Next free ordinal of each bucket of the WordTable.
+struct FillCounts {
+  int fill[TABLE_LENGTHS][LETTERS];
+};
+
+// Words a full bucket had no room for, per bucket.
+struct SkippedCounts {
+  unsigned long long skipped[TABLE_LENGTHS][LETTERS];
+};
+
+// Storage for the word copies: large blocks carved up, never freed one by one.
+struct WordArena {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  char* next = nullptr;
+  std::size_t left = 0;
+};
+
+inline constexpr std::size_t READ_CHUNK = 1 << 16;
+
+struct Intake {
+  dictformat::CountTable count_table;
+  WordTable word_table;
+  FillCounts fill_counts;
+  SkippedCounts skipped;
+  WordArena arena;
+  unsigned char read_buffer[READ_CHUNK];
+};
+
+enum class IntakeResult {
+  ok,             // the whole input was read
+  read_error,     // reading failed; errno tells why
+  out_of_memory,  // no storage for a word's copy
+};
+
+// Empties every table of intake; a fresh static Intake is already empty.
+void reset_intake(Intake& intake);
+
+// Reads the whole input and keeps each token of 2 to 15 bytes that starts
+// with an ASCII letter, in its bucket, in input order; a bucket that is full
+// counts the token in skipped instead. Tokens are runs of bytes other than
+// space, carriage return and line feed. A UTF-8 byte-order mark at the very
+// start is not part of the first token.
+IntakeResult collect_words(std::FILE* input, Intake& intake);
+
+}  // namespace wordkiln

@@ -1,0 +1,108 @@
+// Wordkiln: turns a plain word list into the game's packed dictionary file.
+#include <cerrno>
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "dictformat/dictformat.h"
+#include "intake.h"
+#include "writer.h"
+
+namespace {
+
+using namespace wordkiln;
+
+// Static storage: the tables are large, zero from the start, and only the
+// pages that words reach are ever touched.
+Intake intake;
+
+// Both files are open; closes them and gives the exit status.
+int finish(std::FILE* output, std::FILE* input, int status) {
+  std::fclose(output);
+  std::fclose(input);
+  return status;
+}
+
+bool report_overflow(const Intake& in) {
+  bool any = false;
+  for (int length = dictformat::MIN_WORD_LENGTH; length <= dictformat::MAX_WORD_LENGTH; ++length) {
+    for (int letter = 0; letter < LETTERS; ++letter) {
+      const unsigned long long skipped = in.skipped.skipped[length][letter];
+      if (skipped == 0) continue;
+      cli::report("Too many words of length %d starting with %c: %llu skipped (limit %d)\n", length,
+                  'A' + letter, skipped, BUCKET_CAPACITY);
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", argv[0] ? argv[0] : "Wordkiln");
+    return 1;
+  }
+  const char* input_path = argv[1];
+  const char* output_path = argv[2];
+  if (cli::same_file(input_path, output_path)) {
+    cli::report("Input and output are the same file: %s\n", output_path);
+    return 1;
+  }
+  std::FILE* output = std::fopen(output_path, "wb");
+  if (!output) {
+    cli::report_system_error("Error opening output file", errno);
+    return 1;
+  }
+  // Binary: space, CR and LF all separate words, so this reads the same
+  // words as text mode would, and no host may end the list early at a ^Z.
+  std::FILE* input = std::fopen(input_path, "rb");
+  if (!input) {
+    cli::report_system_error("Error opening input file", errno);
+    std::fclose(output);
+    return 1;
+  }
+  static char output_buffer[1 << 16];
+  std::setvbuf(output, output_buffer, _IOFBF, sizeof output_buffer);
+
+  const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
+  if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
+    cli::report_system_error("Error writing output file", errno);
+    return finish(output, input, 1);
+  }
+
+  switch (collect_words(input, intake)) {
+    case IntakeResult::ok:
+      break;
+    case IntakeResult::read_error:
+      cli::report_system_error("Error reading input file", errno);
+      return finish(output, input, 1);
+    case IntakeResult::out_of_memory:
+      cli::report("Out of memory\n");
+      return finish(output, input, 1);
+  }
+  const bool overflowed = report_overflow(intake);
+
+  if (write_counts(output, intake.count_table) != 0) {
+    cli::report("Failed to write word counts\n");
+    return finish(output, input, 1);
+  }
+  const unsigned char reserved[dictformat::RESERVED_SIZE] = {};
+  if (std::fwrite(reserved, 1, sizeof reserved, output) != sizeof reserved) {
+    cli::report_system_error("Error writing output file", errno);
+    return finish(output, input, 1);
+  }
+  if (write_words(output, intake.count_table, intake.word_table) != 0) {
+    cli::report("Failed to write word data\n");
+    return finish(output, input, 1);
+  }
+  if (std::fclose(output) != 0) {
+    cli::report_system_error("Error writing output file", errno);
+    std::fclose(input);
+    return 1;
+  }
+  std::fclose(input);
+  std::fputs("Encoding complete!\n", stdout);
+  // A full bucket left words out: the file is good, but the run is not.
+  return overflowed ? 1 : 0;
+}

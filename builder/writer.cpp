@@ -1,0 +1,67 @@
+// Writes the dictionary layout around the words collected by the intake.
+#include "writer.h"
+
+#include "cli/cli.h"
+
+namespace wordkiln {
+
+using namespace dictformat;
+
+namespace {
+
+void put_u16(unsigned char* at, unsigned value) {
+  at[0] = static_cast<unsigned char>(value & 0xFF);
+  at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+}  // namespace
+
+int write_counts(std::FILE* output, const CountTable& count_table) {
+  if (std::fseek(output, COUNTS_OFFSET, SEEK_SET) != 0) return -1;
+  unsigned char bytes[COUNTS_SIZE];
+  std::uint16_t total = 0;
+  for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
+    for (int letter = 0; letter < LETTER_COUNT; ++letter) {
+      const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
+      total = static_cast<std::uint16_t>(total + count);
+      put_u16(bytes + 2 * bucket_index(length, letter), count);
+    }
+  }
+  if (std::fwrite(bytes, 1, sizeof bytes, output) != sizeof bytes) return -1;
+  const long after_counts = std::ftell(output);
+  if (after_counts < 0 || std::fseek(output, TOTAL_OFFSET, SEEK_SET) != 0) return -1;
+  unsigned char total_bytes[2];
+  put_u16(total_bytes, total);
+  if (std::fwrite(total_bytes, 1, 2, output) != 2) return -1;
+  // Moving back flushes the total; a failure here would otherwise go unseen.
+  if (std::fseek(output, after_counts, SEEK_SET) != 0) return -1;
+  return 0;
+}
+
+int write_words(std::FILE* output, const CountTable& count_table, const WordTable& word_table) {
+  if (std::fseek(output, WORDS_OFFSET, SEEK_SET) != 0) {
+    cli::report("Failed to seek to word data\n");
+    return -1;
+  }
+  for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
+    const std::size_t size = static_cast<std::size_t>(record_size(length));
+    for (int letter = 0; letter < LETTER_COUNT; ++letter) {
+      const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
+      for (unsigned k = 0; k < count; ++k) {
+        unsigned char record[RECORD_BUFFER_SIZE] = {};
+        const char* word = word_table.words[length][letter][k];
+        if (!pack_word(word, length - 1, record)) {
+          cli::report("Could not pack word %s\n", word);
+          return -1;
+        }
+        if (std::fwrite(record, 1, size, output) != size) {
+          cli::report("Failed to write word data\n");
+          return -1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace wordkiln
