@@ -7,15 +7,15 @@
 namespace wordkiln {
 namespace {
 
-constexpr std::size_t ARENA_BLOCK = 1 << 18;
-
 const char* arena_copy(WordArena& arena, const char* text, std::size_t length) {
   if (arena.left < length + 1) {
-    std::unique_ptr<char[]> block(new (std::nothrow) char[ARENA_BLOCK]);
+    if (arena.used_blocks == ARENA_BLOCKS) return nullptr;
+    std::unique_ptr<char[]>& block = arena.blocks[arena.used_blocks];
+    block.reset(new (std::nothrow) char[ARENA_BLOCK]);
     if (!block) return nullptr;
+    ++arena.used_blocks;
     arena.next = block.get();
     arena.left = ARENA_BLOCK;
-    arena.blocks.push_back(std::move(block));
   }
   char* copy = arena.next;
   std::memcpy(copy, text, length);
@@ -58,7 +58,10 @@ void reset_intake(Intake& intake) {
   std::memset(&intake.count_table, 0, sizeof intake.count_table);
   std::memset(&intake.fill_counts, 0, sizeof intake.fill_counts);
   std::memset(&intake.skipped, 0, sizeof intake.skipped);
-  intake.arena = WordArena{};
+  for (auto& block : intake.arena.blocks) block.reset();
+  intake.arena.used_blocks = 0;
+  intake.arena.next = nullptr;
+  intake.arena.left = 0;
 }
 
 IntakeResult collect_words(std::FILE* input, Intake& intake) {

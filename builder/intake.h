@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "dictformat/dictformat.h"
 
@@ -29,9 +28,18 @@ struct SkippedCounts {
   unsigned long long skipped[TABLE_LENGTHS][LETTERS];
 };
 
-// Storage for the word copies: large blocks carved up, never freed one by one.
+// Storage for the word copies: large blocks carved up, never freed one by
+// one. The tables bound how many words are kept, so a fixed number of blocks
+// always suffices.
+inline constexpr std::size_t ARENA_BLOCK = 1 << 18;
+inline constexpr std::size_t MOST_WORD_BYTES =
+    std::size_t{BUCKET_CAPACITY} * LETTERS *
+    ((dictformat::MIN_WORD_LENGTH + dictformat::MAX_WORD_LENGTH + 2) * dictformat::LENGTH_COUNT / 2);
+inline constexpr std::size_t ARENA_BLOCKS = MOST_WORD_BYTES / (ARENA_BLOCK - dictformat::MAX_WORD_LENGTH) + 1;
+
 struct WordArena {
-  std::vector<std::unique_ptr<char[]>> blocks;
+  std::unique_ptr<char[]> blocks[ARENA_BLOCKS];
+  std::size_t used_blocks = 0;
   char* next = nullptr;
   std::size_t left = 0;
 };

@@ -18,7 +18,7 @@ void put_u16(unsigned char* at, unsigned value) {
 
 int write_counts(std::FILE* output, const CountTable& count_table) {
   if (std::fseek(output, COUNTS_OFFSET, SEEK_SET) != 0) return -1;
-  unsigned char bytes[COUNTS_SIZE];
+  unsigned char bytes[COUNTS_SIZE] = {};
   std::uint16_t total = 0;
   for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
     for (int letter = 0; letter < LETTER_COUNT; ++letter) {

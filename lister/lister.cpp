@@ -50,7 +50,7 @@ std::optional<CountTable> read_counts(std::FILE* input) {
   if (std::fseek(input, COUNTS_OFFSET, SEEK_SET) != 0) return std::nullopt;
   unsigned char bytes[COUNTS_SIZE];
   if (std::fread(bytes, 1, sizeof bytes, input) != sizeof bytes) return std::nullopt;
-  CountTable table;
+  CountTable table{};
   for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
     for (int letter = 0; letter < LETTER_COUNT; ++letter) {
       const unsigned char* at = bytes + 2 * bucket_index(length, letter);
