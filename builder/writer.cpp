@@ -1,6 +1,8 @@
 // Writes the dictionary layout around the words collected by the intake.
 #include "writer.h"
 
+#include <cstring>
+
 #include "cli/cli.h"
 
 namespace wordkiln {
@@ -38,28 +40,69 @@ int write_counts(std::FILE* output, const CountTable& count_table) {
   return 0;
 }
 
+namespace {
+
+// Records are gathered here and written in large pieces; what was gathered
+// before a failing word still goes out first.
+struct RecordBuffer {
+  unsigned char bytes[1 << 16];
+  std::size_t used = 0;
+};
+
+bool flush_records(std::FILE* output, RecordBuffer& buffer) {
+  const std::size_t used = buffer.used;
+  buffer.used = 0;
+  return std::fwrite(buffer.bytes, 1, used, output) == used;
+}
+
+// Starts fetching a word a few records ahead: the words of one bucket lie
+// scattered over the copies, in input order.
+inline void prefetch(const char* word) {
+#if defined(__GNUC__)
+  __builtin_prefetch(word);
+#else
+  (void)word;
+#endif
+}
+
+}  // namespace
+
 int write_words(std::FILE* output, const CountTable& count_table, const WordTable& word_table) {
   if (std::fseek(output, WORDS_OFFSET, SEEK_SET) != 0) {
     cli::report("Failed to seek to word data\n");
     return -1;
   }
+  static RecordBuffer buffer;
+  buffer.used = 0;
+  constexpr unsigned AHEAD = 8;
   for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
     const std::size_t size = static_cast<std::size_t>(record_size(length));
     for (int letter = 0; letter < LETTER_COUNT; ++letter) {
       const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
+      const char* const* words = word_table.words[length][letter];
+      for (unsigned k = 0; k < count && k < AHEAD; ++k) prefetch(words[k]);
       for (unsigned k = 0; k < count; ++k) {
-        unsigned char record[RECORD_BUFFER_SIZE] = {};
-        const char* word = word_table.words[length][letter][k];
-        if (!pack_word(word, length - 1, record)) {
-          cli::report("Could not pack word %s\n", word);
-          return -1;
-        }
-        if (std::fwrite(record, 1, size, output) != size) {
+        if (k + AHEAD < count) prefetch(words[k + AHEAD]);
+        if (sizeof buffer.bytes - buffer.used < RECORD_BUFFER_SIZE && !flush_records(output, buffer)) {
           cli::report("Failed to write word data\n");
           return -1;
         }
+        // pack_word may touch the whole 32-byte working buffer.
+        unsigned char* record = buffer.bytes + buffer.used;
+        std::memset(record, 0, RECORD_BUFFER_SIZE);
+        if (!pack_word(words[k], length - 1, record)) {
+          const bool flushed = flush_records(output, buffer);
+          cli::report("Could not pack word %s\n", words[k]);
+          if (!flushed) cli::report("Failed to write word data\n");
+          return -1;
+        }
+        buffer.used += size;
       }
     }
+  }
+  if (!flush_records(output, buffer)) {
+    cli::report("Failed to write word data\n");
+    return -1;
   }
   return 0;
 }
