@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "scan.h"
+
 namespace {
 
 using namespace wordkiln;
@@ -113,6 +115,37 @@ TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
     const std::string input = std::string(before, ' ') + "JUMBO ";
     const std::vector<Kept> kept = intake_of(input, *intake_);
     EXPECT_EQ(kept, (std::vector<Kept>{{5, 'J', "JUMBO"}})) << before;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SeparatorMask, FastAndPortableAgreeOnEveryByte) {
+  // Each byte value in each position, and blocks of random separators.
+  unsigned char block[64];
+  for (int value = 0; value < 256; ++value) {
+    for (int position = 0; position < 64; ++position) {
+      for (unsigned char& b : block) b = 'x';
+      block[position] = static_cast<unsigned char>(value);
+      const bool hit = value == ' ' || value == '\r' || value == '\n';
+      const std::uint64_t expected = hit ? std::uint64_t{1} << position : 0;
+      ASSERT_EQ(wordkiln::separator_mask_portable(block), expected) << value << " at " << position;
+      ASSERT_EQ(wordkiln::separator_mask(block), expected) << value << " at " << position;
+    }
+  }
+  std::uint32_t state = 99;
+  for (int round = 0; round < 1000; ++round) {
+    std::uint64_t expected = 0;
+    for (int i = 0; i < 64; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const unsigned char choices[] = {' ', '\r', '\n', 'A', 0x00, 0x8A, 0xA0, 0x20 + 0x80};
+      block[i] = choices[(state >> 24) % 8];
+      if (block[i] == ' ' || block[i] == '\r' || block[i] == '\n') expected |= std::uint64_t{1} << i;
+    }
+    ASSERT_EQ(wordkiln::separator_mask_portable(block), expected);
+    ASSERT_EQ(wordkiln::separator_mask(block), expected);
   }
 }
 
