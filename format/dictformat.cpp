@@ -24,23 +24,41 @@ bool pack_word(const char* word, int letters, unsigned char* record) {
 }
 
 bool unpack_word(const unsigned char* record, int letters, char* text) {
-  if (letters < 0 || letters >= MAX_WORD_LENGTH) return false;
-  unsigned bits = 0;
-  int pending = 0;
-  int in = 0;
-  for (int i = 0; i < letters; ++i) {
-    if (pending < 5) {
-      bits = (bits << 8) | record[in++];
-      pending += 8;
-    }
-    pending -= 5;
-    const unsigned code = (bits >> pending) & 31u;
-    bits &= (1u << pending) - 1;
-    if (code > 25) return false;
-    text[i] = static_cast<char>('A' + code);
+  switch (letters) {
+    case 0:
+      text[0] = '\0';
+      return true;
+    case 1:
+      return unpack_word<1>(record, text);
+    case 2:
+      return unpack_word<2>(record, text);
+    case 3:
+      return unpack_word<3>(record, text);
+    case 4:
+      return unpack_word<4>(record, text);
+    case 5:
+      return unpack_word<5>(record, text);
+    case 6:
+      return unpack_word<6>(record, text);
+    case 7:
+      return unpack_word<7>(record, text);
+    case 8:
+      return unpack_word<8>(record, text);
+    case 9:
+      return unpack_word<9>(record, text);
+    case 10:
+      return unpack_word<10>(record, text);
+    case 11:
+      return unpack_word<11>(record, text);
+    case 12:
+      return unpack_word<12>(record, text);
+    case 13:
+      return unpack_word<13>(record, text);
+    case 14:
+      return unpack_word<14>(record, text);
+    default:
+      return false;
   }
-  text[letters] = '\0';
-  return true;
 }
 
 }  // namespace dictformat

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "cli/cli.h"
 
@@ -19,10 +20,12 @@ constexpr std::size_t CHUNK = 1 << 16;
 struct Streams {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
-  unsigned char in[CHUNK];
+  // Both buffers have room to spare after their last record or line, for
+  // the decoder's wide reads and writes.
+  unsigned char in[CHUNK + PADDED_BYTES] = {};
   std::size_t in_start = 0;
   std::size_t in_end = 0;
-  char out[CHUNK];
+  char out[CHUNK + PADDED_BYTES];
   std::size_t out_used = 0;
 };
 
@@ -60,6 +63,62 @@ std::optional<CountTable> read_counts(std::FILE* input) {
   return table;
 }
 
+namespace {
+
+// The records of one word length, all 26 buckets, with the length fixed at
+// compile time so the decoding of each record is straight-line code.
+template <int LENGTH>
+ListResult list_length(Streams& s, const CountTable& count_table) {
+  constexpr std::size_t SIZE = static_cast<std::size_t>(record_size(LENGTH));
+  constexpr std::size_t LINE = LENGTH + 1;
+  std::printf("== Words of length %d ==\n", LENGTH);
+  for (int letter = 0; letter < LETTER_COUNT; ++letter) {
+    const char first = static_cast<char>('A' + letter);
+    const unsigned count = count_table.counts[LENGTH - MIN_WORD_LENGTH][letter];
+    std::size_t left = count;
+    while (left > 0) {
+      if (s.in_end - s.in_start < SIZE && !fill(s, SIZE)) {
+        if (!flush(s)) return ListResult::write_failed;
+        cli::report("Failed to read word data\n");
+        return ListResult::cut_short;
+      }
+      if (CHUNK - s.out_used < LINE && !flush(s)) return ListResult::write_failed;
+      // As many records as both buffers hold, through locals the compiler
+      // keeps in registers: the text stores could alias the buffer state.
+      std::size_t run = (s.in_end - s.in_start) / SIZE;
+      if (run > left) run = left;
+      if (run > (CHUNK - s.out_used) / LINE) run = (CHUNK - s.out_used) / LINE;
+      const unsigned char* record = s.in + s.in_start;
+      char* line = s.out + s.out_used;
+      for (const unsigned char* end = record + run * SIZE; record != end; record += SIZE) {
+        // The decoder also writes where the line end and the next line go.
+        if (unpack_word_padded<LENGTH - 1>(record, line + 1)) {
+          line[0] = first;
+          line[LENGTH] = '\n';
+          line += LINE;
+        } else {
+          std::fputs("(invalid word data)\n", stdout);
+        }
+      }
+      s.in_start = static_cast<std::size_t>(record - s.in);
+      s.out_used = static_cast<std::size_t>(line - s.out);
+      left -= run;
+    }
+  }
+  return ListResult::done;
+}
+
+template <int... LENGTHS>
+ListResult list_lengths(Streams& s, const CountTable& count_table, std::integer_sequence<int, LENGTHS...>) {
+  ListResult result = ListResult::done;
+  // Left to right, stopping at the first length that does not finish.
+  static_cast<void>(
+      ((result = list_length<LENGTHS + MIN_WORD_LENGTH>(s, count_table), result == ListResult::done) && ...));
+  return result;
+}
+
+}  // namespace
+
 ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& count_table) {
   if (std::fseek(input, WORDS_OFFSET, SEEK_SET) != 0) {
     cli::report("Failed to seek to word data\n");
@@ -69,34 +128,8 @@ ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& cou
   s.input = input;
   s.output = output;
   s.in_start = s.in_end = s.out_used = 0;
-  for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
-    const std::size_t size = static_cast<std::size_t>(record_size(length));
-    const int letters = length - 1;
-    std::printf("== Words of length %d ==\n", length);
-    for (int letter = 0; letter < LETTER_COUNT; ++letter) {
-      const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
-      for (unsigned k = 0; k < count; ++k) {
-        if (!fill(s, size)) {
-          if (!flush(s)) return ListResult::write_failed;
-          cli::report("Failed to read word data\n");
-          return ListResult::cut_short;
-        }
-        const unsigned char* record = s.in + s.in_start;
-        s.in_start += size;
-        // A line is at most the first letter, 14 more, a line end; unpack
-        // also writes its zero byte where the line end goes.
-        if (CHUNK - s.out_used < TEXT_BUFFER_SIZE + 1 && !flush(s)) return ListResult::write_failed;
-        char* line = s.out + s.out_used;
-        if (unpack_word(record, letters, line + 1)) {
-          line[0] = static_cast<char>('A' + letter);
-          line[length] = '\n';
-          s.out_used += static_cast<std::size_t>(length) + 1;
-        } else {
-          std::fputs("(invalid word data)\n", stdout);
-        }
-      }
-    }
-  }
+  const ListResult result = list_lengths(s, count_table, std::make_integer_sequence<int, LENGTH_COUNT>{});
+  if (result != ListResult::done) return result;
   return flush(s) ? ListResult::done : ListResult::write_failed;
 }
 

@@ -151,3 +151,42 @@ TEST(PackAndUnpack, RoundTripToUpperCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bit-by-bit decoder, to hold the fast one to.
+bool reference_unpack(const unsigned char* record, int letters, std::string& text) {
+  text.clear();
+  for (int i = 0; i < letters; ++i) {
+    unsigned code = 0;
+    for (int bit = 5 * i; bit < 5 * i + 5; ++bit)
+      code = (code << 1) | ((record[bit / 8] >> (7 - bit % 8)) & 1u);
+    if (code > 25) return false;
+    text += static_cast<char>('A' + code);
+  }
+  return true;
+}
+
+TEST(UnpackWord, AgreesWithABitByBitDecoderOnRandomRecords) {
+  std::uint32_t state = 2024;
+  for (int letters = 1; letters < MAX_WORD_LENGTH; ++letters) {
+    const int size = record_size(letters + 1);
+    for (int round = 0; round < 20000; ++round) {
+      unsigned char record[MAX_RECORD_SIZE];
+      for (int i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        // Mostly valid codes: bytes with the top bits clear often enough.
+        record[i] = static_cast<unsigned char>((state >> 24) & ((round % 3 == 0) ? 0xFF : 0xCE));
+      }
+      std::string expected;
+      const bool valid = reference_unpack(record, letters, expected);
+      char text[TEXT_BUFFER_SIZE];
+      ASSERT_EQ(unpack_word(record, letters, text), valid) << "letters " << letters << " round " << round;
+      if (valid) {
+        ASSERT_EQ(std::string(text), expected) << "letters " << letters;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace dictformat {
 
@@ -66,5 +67,101 @@ bool pack_word(const char* word, int letters, unsigned char* record);
 // above 25 (text is then incomplete), or when letters is outside
 // 0 .. MAX_WORD_LENGTH - 1.
 bool unpack_word(const unsigned char* record, int letters, char* text);
+
+// The eight codes of a 40-bit group (code 0 in its top five bits), each
+// moved into a byte of its own: code 0 in the top byte, code 7 in the lowest.
+constexpr std::uint64_t spread_codes(std::uint64_t group) {
+  group = ((group & 0xFFFFF00000ULL) << 12) | (group & 0xFFFFFULL);
+  group = ((group & 0x000FFC00000FFC00ULL) << 6) | (group & 0x000003FF000003FFULL);
+  group = ((group & 0x03E003E003E003E0ULL) << 3) | (group & 0x001F001F001F001FULL);
+  return group;
+}
+
+// Eight bytes, the first the most significant, and back; a single load or
+// store where the compiler says the host is little-endian.
+inline std::uint64_t load_big_endian(const unsigned char* bytes) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return __builtin_bswap64(value);
+#else
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
+  return value;
+#endif
+}
+
+inline void store_big_endian(char* bytes, std::uint64_t value) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  value = __builtin_bswap64(value);
+  std::memcpy(bytes, &value, sizeof value);
+#else
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(value >> (8 * (7 - i)));
+#endif
+}
+
+// Decodes the first COUNT codes of a spread group into text[0] ..
+// text[COUNT - 1], or all eight when WHOLE; nonzero when one of the first
+// COUNT is above 25.
+template <int COUNT, bool WHOLE>
+inline std::uint64_t put_codes(std::uint64_t spread, char* text) {
+  constexpr std::uint64_t BYTES = ~std::uint64_t{0} << (8 * (8 - COUNT));  // the top COUNT bytes
+  const std::uint64_t letters = spread + 0x4141414141414141ULL;            // 'A' + code, no carries
+  if constexpr (WHOLE) {
+    store_big_endian(text, letters);
+  } else {
+    for (int i = 0; i < COUNT; ++i) text[i] = static_cast<char>(letters >> (8 * (7 - i)));
+  }
+  return (spread + 0x0606060606060606ULL) & 0x2020202020202020ULL & BYTES;  // codes 26 to 31
+}
+
+template <int LETTERS, bool PADDED>
+inline bool unpack_codes(const unsigned char* record, char* text) {
+  static_assert(LETTERS >= 1 && LETTERS < MAX_WORD_LENGTH, "a word has 2 to 15 letters");
+  constexpr int SIZE = record_size(LETTERS + 1);
+  constexpr int FIRST = SIZE > 8 ? 8 : SIZE;
+  // The record's first eight bytes, most significant first, left-aligned.
+  std::uint64_t head = 0;
+  if constexpr (PADDED) {
+    head = load_big_endian(record);
+  } else {
+    for (int i = 0; i < FIRST; ++i) head = (head << 8) | record[i];
+    head <<= 8 * (8 - FIRST);
+  }
+  std::uint64_t bad = put_codes<(LETTERS < 8 ? LETTERS : 8), PADDED>(spread_codes(head >> 24), text);
+  if constexpr (LETTERS > 8) {
+    // Codes 8 on start at bit 40; in a 9-byte record they reach into byte 8.
+    std::uint64_t rest = head << 40;
+    if constexpr (SIZE > 8) {
+      std::uint64_t tail = 0;  // bytes 1 to 8
+      if constexpr (PADDED) {
+        tail = load_big_endian(record + 1);
+      } else {
+        for (int i = 1; i < 9; ++i) tail = (tail << 8) | record[i];
+      }
+      rest = tail << 32;
+    }
+    bad |= put_codes<LETTERS - 8, PADDED>(spread_codes(rest >> 24), text + 8);
+  }
+  text[LETTERS] = '\0';
+  return bad == 0;
+}
+
+// unpack_word with the letter count fixed at compile time, for readers of
+// millions of records: eight codes at a time, with no test that depends on
+// the data. Reads exactly record_size(LETTERS + 1) bytes; same results.
+template <int LETTERS>
+inline bool unpack_word(const unsigned char* record, char* text) {
+  return unpack_codes<LETTERS, false>(record, text);
+}
+
+// The same for a reader whose buffers have room to spare: it may read the
+// PADDED_BYTES bytes from record on and write the PADDED_BYTES bytes from
+// text on, whatever the record's size. Same results.
+inline constexpr int PADDED_BYTES = 16;
+template <int LETTERS>
+inline bool unpack_word_padded(const unsigned char* record, char* text) {
+  return unpack_codes<LETTERS, true>(record, text);
+}
 
 }  // namespace dictformat
