@@ -31,54 +31,43 @@ const char* arena_copy(WordArena& arena, const char* text, std::size_t length) {
 // The longest token whose bytes are kept; anything longer is skipped anyway.
 constexpr std::size_t KEPT_BYTES = dictformat::MAX_WORD_LENGTH + 1;
 
-struct LetterTable {
-  signed char code[256];
-};
-
-constexpr LetterTable make_letter_table() {
-  LetterTable table{};
-  for (int byte = 0; byte < 256; ++byte)
-    table.code[byte] = static_cast<signed char>(dictformat::letter_code(static_cast<char>(byte)));
-  return table;
-}
-
-// A lookup rather than two range tests: word lists mix cases at random.
-constexpr LetterTable LETTER_CODES = make_letter_table();
-
 // Called for every token of the input: one test rejects a token of the wrong
 // length or first byte.
 inline bool keep_token(const char* text, std::size_t length, Intake& intake) {
-  const int letter = LETTER_CODES.code[static_cast<unsigned char>(text[0])];
+  const int letter = dictformat::LETTER_CODES.code[static_cast<unsigned char>(text[0])];
   const bool wrong_length = length - dictformat::MIN_WORD_LENGTH >
                             std::size_t{dictformat::MAX_WORD_LENGTH - dictformat::MIN_WORD_LENGTH};
   if (wrong_length | (letter < 0)) return true;
-  int& fill = intake.fill_counts.fill[length][letter];
-  if (fill >= BUCKET_CAPACITY) {
-    ++intake.skipped.skipped[length][letter];
-    return true;
-  }
+  // One count per word, whatever becomes of it: a separate test of the fill
+  // count and a second table to update cost half the time of a large list.
+  const unsigned long long offered = intake.offered.offered[length][letter]++;
+  if (offered >= BUCKET_CAPACITY) return true;
   const char* copy = arena_copy(intake.arena, text, length);
   if (!copy) return false;
+  const int fill = static_cast<int>(offered);
   intake.word_table.words[length][letter][fill] = copy;
-  ++fill;
+  intake.fill_counts.fill[length][letter] = fill + 1;
   ++intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter];
   return true;
 }
 
-// Index of the lowest set bit of a non-zero x, by de Bruijn multiplication:
-// portable, and as fast as a count-trailing-zeros instruction here.
+// Index of the lowest set bit of a non-zero x: one
+// instruction where the compiler offers it, plain C++ elsewhere.
 int lowest_bit(std::uint64_t x) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(x);
+#else
   static const unsigned char index[64] = {0,  1,  48, 2,  57, 49, 28, 3,  61, 58, 50, 42, 38, 29, 17, 4,
                                           62, 55, 59, 36, 53, 51, 43, 22, 45, 39, 33, 30, 24, 18, 12, 5,
                                           63, 47, 56, 27, 60, 41, 37, 16, 54, 35, 52, 21, 44, 32, 23, 11,
                                           46, 26, 40, 15, 34, 20, 31, 10, 25, 14, 19, 9,  13, 8,  7,  6};
-  return index[((x & (~x + 1)) * 0x03F79D71B4CB0A89ULL) >> 58];
+  return index[((x & (~x + 1)) * 0x03F79D71B4CB0A89ULL) >> 58];  // de Bruijn
+#endif
 }
 
 // Where the scan stands between blocks and between chunks of the input.
 struct Scan {
   bool in_token = false;         // the byte before the next one belongs to a token
-  std::size_t start = 0;         // where that token starts in the current chunk
   bool carried = false;          // it started in an earlier chunk: its bytes are in carry
   char carry[KEPT_BYTES];        // its first bytes
   std::size_t carry_length = 0;  // its whole length so far
@@ -92,18 +81,44 @@ void carry_append(Scan& scan, const unsigned char* bytes, std::size_t count) {
   scan.carry_length += count;
 }
 
-// A token ends just before chunk[end].
-bool end_token(Scan& scan, const unsigned char* chunk, std::size_t end, Intake& intake) {
-  if (!scan.carried)
-    return keep_token(reinterpret_cast<const char*>(chunk) + scan.start, end - scan.start, intake);
-  carry_append(scan, chunk, end);
-  scan.carried = false;
-  return keep_token(scan.carry, scan.carry_length, intake);
+// The builtin only where it is one instruction: without one it is a call.
+int count_bits(std::uint64_t x) {
+#if defined(__GNUC__) && defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#else
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
-// Finds every token boundary of one chunk from the separator masks, so the
-// bytes inside tokens are never looked at one by one.
+// Appends base plus the index of each set bit of bits to positions, lowest
+// first. Eight are always written, the tested loop only runs for more, so the
+// number of tokens in a block costs no guess the processor can get wrong.
+std::uint32_t* append_positions(std::uint32_t* positions, std::uint32_t base, std::uint64_t bits) {
+  const int count = count_bits(bits);
+  constexpr std::uint64_t TOP = std::uint64_t{1} << 63;  // keeps lowest_bit defined once bits run out
+  for (int i = 0; i < 8; ++i) {
+    positions[i] = base + static_cast<std::uint32_t>(lowest_bit(bits | TOP));
+    bits &= bits - 1;
+  }
+  for (int i = 8; i < count; ++i) {
+    positions[i] = base + static_cast<std::uint32_t>(lowest_bit(bits));
+    bits &= bits - 1;
+  }
+  return positions + count;
+}
+
+// Finds every token of one chunk from the separator masks, so the bytes
+// inside tokens are never looked at one by one: first the positions where
+// tokens start and end, then the tokens, pair by pair.
 bool scan_chunk(Scan& scan, const unsigned char* chunk, std::size_t size, Intake& intake) {
+  if (size == 0) return true;
+  std::uint32_t* const starts = intake.token_starts;
+  std::uint32_t* const ends = intake.token_ends;
+  std::uint32_t* starts_end = starts;
+  std::uint32_t* ends_end = ends;
   std::uint64_t previous_separator = scan.in_token ? 0 : 1;
   unsigned char tail[64];
   for (std::size_t base = 0; base < size; base += 64) {
@@ -116,28 +131,33 @@ bool scan_chunk(Scan& scan, const unsigned char* chunk, std::size_t size, Intake
     }
     const std::uint64_t separators = separator_mask(block);
     const std::uint64_t valid = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
-    std::uint64_t changes = (separators ^ ((separators << 1) | previous_separator)) & valid;
-    while (changes != 0) {
-      const int bit = lowest_bit(changes);
-      changes &= changes - 1;
-      const std::size_t at = base + static_cast<std::size_t>(bit);
-      if ((separators >> bit) & 1) {
-        if (!end_token(scan, chunk, at, intake)) return false;
-      } else {
-        scan.start = at;
-      }
-    }
+    const std::uint64_t after_separator = (separators << 1) | previous_separator;
+    const auto at = static_cast<std::uint32_t>(base);
+    starts_end = append_positions(starts_end, at, ~separators & after_separator & valid);
+    ends_end = append_positions(ends_end, at, separators & ~after_separator & valid);
     previous_separator = (separators >> (length - 1)) & 1;
   }
-  if (size == 0) return true;
+  const char* text = reinterpret_cast<const char*>(chunk);
+  const std::uint32_t* end = ends;
+  if (scan.carried && end != ends_end) {
+    // The first token to end began in an earlier chunk; its first bytes are in carry.
+    carry_append(scan, chunk, *end++);
+    scan.carried = false;
+    if (!keep_token(scan.carry, scan.carry_length, intake)) return false;
+  }
+  const std::uint32_t* start = starts;
+  for (; end != ends_end; ++end, ++start) {
+    if (!keep_token(text + *start, *end - *start, intake)) return false;
+  }
   scan.in_token = previous_separator == 0;
   if (scan.in_token) {
     if (scan.carried) {
       carry_append(scan, chunk, size);  // the whole chunk lies inside one token
     } else {
+      // The one start left without an end.
       scan.carried = true;
       scan.carry_length = 0;
-      carry_append(scan, chunk + scan.start, size - scan.start);
+      carry_append(scan, chunk + *start, size - *start);
     }
   }
   return true;
@@ -148,7 +168,7 @@ bool scan_chunk(Scan& scan, const unsigned char* chunk, std::size_t size, Intake
 void reset_intake(Intake& intake) {
   std::memset(&intake.count_table, 0, sizeof intake.count_table);
   std::memset(&intake.fill_counts, 0, sizeof intake.fill_counts);
-  std::memset(&intake.skipped, 0, sizeof intake.skipped);
+  std::memset(&intake.offered, 0, sizeof intake.offered);
   for (auto& block : intake.arena.blocks) block.reset();
   intake.arena.used_blocks = 0;
   intake.arena.next = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -23,9 +24,10 @@ struct FillCounts {
   int fill[TABLE_LENGTHS][LETTERS];
 };
 
-// Words a full bucket had no room for, per bucket.
-struct SkippedCounts {
-  unsigned long long skipped[TABLE_LENGTHS][LETTERS];
+// Every word offered to each bucket, kept or not: the only table the intake
+// updates for a word that a full bucket has no room for.
+struct OfferedCounts {
+  unsigned long long offered[TABLE_LENGTHS][LETTERS];
 };
 
 // Storage for the word copies: large blocks carved up, never freed one by
@@ -44,15 +46,19 @@ struct WordArena {
   std::size_t left = 0;
 };
 
-inline constexpr std::size_t READ_CHUNK = 1 << 16;
+inline constexpr std::size_t READ_CHUNK = 1 << 18;
 
 struct Intake {
   dictformat::CountTable count_table;
   WordTable word_table;
   FillCounts fill_counts;
-  SkippedCounts skipped;
+  OfferedCounts offered;
   WordArena arena;
   unsigned char read_buffer[READ_CHUNK];
+  // Where the tokens of the chunk being read start and end: at most one of
+  // each per two bytes, and room for the eight a block always writes.
+  std::uint32_t token_starts[READ_CHUNK / 2 + 72];
+  std::uint32_t token_ends[READ_CHUNK / 2 + 72];
 };
 
 enum class IntakeResult {
@@ -61,12 +67,18 @@ enum class IntakeResult {
   out_of_memory,  // no storage for a word's copy
 };
 
+// How many words bucket (length, letter) had no room for.
+inline unsigned long long skipped_words(const Intake& intake, int length, int letter) {
+  return intake.offered.offered[length][letter] -
+         static_cast<unsigned long long>(intake.fill_counts.fill[length][letter]);
+}
+
 // Empties every table of intake; a fresh static Intake is already empty.
 void reset_intake(Intake& intake);
 
 // Reads the whole input and keeps each token of 2 to 15 bytes that starts
 // with an ASCII letter, in its bucket, in input order; a bucket that is full
-// counts the token in skipped instead. Tokens are runs of bytes other than
+// only counts it as offered. Tokens are runs of bytes other than
 // space, carriage return and line feed. A UTF-8 byte-order mark at the very
 // start is not part of the first token.
 IntakeResult collect_words(std::FILE* input, Intake& intake);

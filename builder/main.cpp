@@ -26,7 +26,7 @@ bool report_overflow(const Intake& in) {
   bool any = false;
   for (int length = dictformat::MIN_WORD_LENGTH; length <= dictformat::MAX_WORD_LENGTH; ++length) {
     for (int letter = 0; letter < LETTERS; ++letter) {
-      const unsigned long long skipped = in.skipped.skipped[length][letter];
+      const unsigned long long skipped = skipped_words(in, length, letter);
       if (skipped == 0) continue;
       cli::report("Too many words of length %d starting with %c: %llu skipped (limit %d)\n", length,
                   'A' + letter, skipped, BUCKET_CAPACITY);

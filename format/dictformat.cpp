@@ -3,24 +3,78 @@
 
 namespace dictformat {
 
-bool pack_word(const char* word, int letters, unsigned char* record) {
-  if (letters < 0 || letters >= MAX_WORD_LENGTH) return false;
-  unsigned bits = 0;  // pending bits, right-aligned
-  int pending = 0;    // how many of them
-  int out = 0;
-  for (int i = 1; i <= letters; ++i) {
-    const int code = letter_code(word[i]);
-    if (code < 0) return false;
-    bits = (bits << 5) | static_cast<unsigned>(code);
-    pending += 5;
-    if (pending >= 8) {
-      pending -= 8;
-      record[out++] |= static_cast<unsigned char>(bits >> pending);
-      bits &= (1u << pending) - 1;
-    }
+namespace {
+
+// Up to eight codes, the first in the top bits of a 40-bit group; the codes'
+// lookups are ORed into bad, which turns negative at any byte not a letter.
+template <int COUNT>
+std::uint64_t gather_codes(const char* letters, int& bad) {
+  std::uint64_t group = 0;
+  for (int i = 0; i < COUNT; ++i) {
+    const int code = LETTER_CODES.code[static_cast<unsigned char>(letters[i])];
+    bad |= code;
+    group = (group << 5) | static_cast<unsigned>(code & 31);
   }
-  if (pending > 0) record[out] |= static_cast<unsigned char>(bits << (8 - pending));
-  return true;
+  return group << (5 * (8 - COUNT));
+}
+
+// ORs the top BYTES bytes of a 40-bit group into record.
+template <int BYTES>
+void put_group(std::uint64_t group, unsigned char* record) {
+  for (int i = 0; i < BYTES; ++i) record[i] |= static_cast<unsigned char>(group >> (32 - 8 * i));
+}
+
+// pack_word with the letter count fixed: eight codes make five whole bytes.
+template <int LETTERS>
+bool pack_fixed(const char* word, unsigned char* record) {
+  constexpr int SIZE = record_size(LETTERS + 1);
+  int bad = 0;
+  if constexpr (LETTERS <= 8) {
+    put_group<SIZE>(gather_codes<LETTERS>(word + 1, bad), record);
+  } else {
+    put_group<5>(gather_codes<8>(word + 1, bad), record);
+    put_group<SIZE - 5>(gather_codes<LETTERS - 8>(word + 9, bad), record + 5);
+  }
+  return bad >= 0;
+}
+
+}  // namespace
+
+bool pack_word(const char* word, int letters, unsigned char* record) {
+  switch (letters) {
+    case 0:
+      return true;
+    case 1:
+      return pack_fixed<1>(word, record);
+    case 2:
+      return pack_fixed<2>(word, record);
+    case 3:
+      return pack_fixed<3>(word, record);
+    case 4:
+      return pack_fixed<4>(word, record);
+    case 5:
+      return pack_fixed<5>(word, record);
+    case 6:
+      return pack_fixed<6>(word, record);
+    case 7:
+      return pack_fixed<7>(word, record);
+    case 8:
+      return pack_fixed<8>(word, record);
+    case 9:
+      return pack_fixed<9>(word, record);
+    case 10:
+      return pack_fixed<10>(word, record);
+    case 11:
+      return pack_fixed<11>(word, record);
+    case 12:
+      return pack_fixed<12>(word, record);
+    case 13:
+      return pack_fixed<13>(word, record);
+    case 14:
+      return pack_fixed<14>(word, record);
+    default:
+      return false;
+  }
 }
 
 bool unpack_word(const unsigned char* record, int letters, char* text) {

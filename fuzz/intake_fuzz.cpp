@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       FUZZ_CHECK(intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter] == fill);
-      FUZZ_CHECK(intake.skipped.skipped[length][letter] == expected_skipped[length][letter]);
+      FUZZ_CHECK(skipped_words(intake, length, letter) == expected_skipped[length][letter]);
       FUZZ_CHECK(static_cast<std::size_t>(fill) == expected[length][letter].size());
       for (int k = 0; k < fill; ++k) {
         const char* word = intake.word_table.words[length][letter][k];

@@ -106,7 +106,7 @@ TEST_F(IntakeTest, AFullBucketCountsWhatItHasNoRoomFor) {
   input += "QI";
   const std::vector<Kept> kept = intake_of(input, *intake_);
   EXPECT_EQ(kept.size(), static_cast<std::size_t>(BUCKET_CAPACITY));
-  EXPECT_EQ(intake_->skipped.skipped[2]['Q' - 'A'], 8u);
+  EXPECT_EQ(skipped_words(*intake_, 2, 'Q' - 'A'), 8u);
   EXPECT_EQ(kept.back().word, "QQ");
 }
 

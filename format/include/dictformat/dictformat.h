@@ -54,6 +54,21 @@ constexpr int letter_code(char c) {
   return -1;
 }
 
+// letter_code of every byte, as a table: one lookup, no tests, for loops
+// over millions of words.
+struct LetterTable {
+  signed char code[256];
+};
+
+constexpr LetterTable make_letter_table() {
+  LetterTable table{};
+  for (int byte = 0; byte < 256; ++byte)
+    table.code[byte] = static_cast<signed char>(letter_code(static_cast<char>(byte)));
+  return table;
+}
+
+inline constexpr LetterTable LETTER_CODES = make_letter_table();
+
 // Packs word[1] .. word[letters] into record, which the caller zeroes first
 // and which holds RECORD_BUFFER_SIZE bytes. True: the first
 // record_size(letters + 1) bytes are the record. False at the first byte that
