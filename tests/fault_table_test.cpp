@@ -84,7 +84,7 @@ std::vector<Row> rows() {
   const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
   const std::string counts_error = "Failed to read word counts\n";
   const std::string game(40148, 'G');
-  const std::string huge_name(100000, 'n');
+  const std::string huge_name(20000, 'n');  // within the 32767 a Windows command line holds
   std::vector<Row> r;
   // Dictionary files that are cut short or damaged.
   for (std::size_t size : {0u, 1u, 751u}) {

@@ -166,7 +166,11 @@ std::string invoked_name(Program program) {
                      : program == Program::wordsift ? "Wordsift"
                                                     : "wordhook";
   if (!windows_host()) return base;
-  return program_path(program);
+  // Wine hands a Windows program its Unix path as a path on drive Z:.
+  std::string path = program_path(program);
+  if (path.empty() || path[0] != '/') return path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
 }
 
 ::testing::AssertionResult same_bytes(const std::optional<std::string>& actual, const std::string& expected) {

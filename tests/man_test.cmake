@@ -1,0 +1,12 @@
+# Renders each man page as man(1) would and fails on any warning.
+file(GLOB pages "${MAN_DIR}/*.1")
+list(LENGTH pages count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no man pages in ${MAN_DIR}")
+endif()
+foreach(page ${pages})
+  execute_process(COMMAND "${GROFF}" -man -Tutf8 -ww -z "${page}" RESULT_VARIABLE status ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "${page}: status ${status}\n${warnings}")
+  endif()
+endforeach()
