@@ -120,15 +120,7 @@ bool scan_chunk(Scan& scan, const unsigned char* chunk, std::size_t size, Intake
   std::uint32_t* starts_end = starts;
   std::uint32_t* ends_end = ends;
   std::uint64_t previous_separator = scan.in_token ? 0 : 1;
-  unsigned char tail[64];
-  for (std::size_t base = 0; base < size; base += 64) {
-    const std::size_t length = size - base < 64 ? size - base : 64;
-    const unsigned char* block = chunk + base;
-    if (length < 64) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, block, length);
-      block = tail;
-    }
+  const auto add_block = [&](const unsigned char* block, std::size_t base, std::size_t length) {
     const std::uint64_t separators = separator_mask(block);
     const std::uint64_t valid = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
     const std::uint64_t after_separator = (separators << 1) | previous_separator;
@@ -136,6 +128,14 @@ bool scan_chunk(Scan& scan, const unsigned char* chunk, std::size_t size, Intake
     starts_end = append_positions(starts_end, at, ~separators & after_separator & valid);
     ends_end = append_positions(ends_end, at, separators & ~after_separator & valid);
     previous_separator = (separators >> (length - 1)) & 1;
+  };
+  std::size_t base = 0;
+  for (; size - base >= 64; base += 64) add_block(chunk + base, base, 64);
+  if (base < size) {
+    // The last bytes, padded with zero bytes, which are no separators.
+    unsigned char tail[64] = {};
+    std::memcpy(tail, chunk + base, size - base);
+    add_block(tail, base, size - base);
   }
   const char* text = reinterpret_cast<const char*>(chunk);
   const std::uint32_t* end = ends;

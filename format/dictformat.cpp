@@ -9,6 +9,7 @@ namespace {
 // lookups are ORed into bad, which turns negative at any byte not a letter.
 template <int COUNT>
 std::uint64_t gather_codes(const char* letters, int& bad) {
+  static_assert((COUNT >= 1) && (COUNT <= 8), "a group holds one to eight codes");
   std::uint64_t group = 0;
   for (int i = 0; i < COUNT; ++i) {
     const int code = LETTER_CODES.code[static_cast<unsigned char>(letters[i])];
@@ -30,10 +31,12 @@ bool pack_fixed(const char* word, unsigned char* record) {
   constexpr int SIZE = record_size(LETTERS + 1);
   int bad = 0;
   if constexpr (LETTERS <= 8) {
-    put_group<SIZE>(gather_codes<LETTERS>(word + 1, bad), record);
+    put_group<(SIZE < 5 ? SIZE : 5)>(gather_codes<(LETTERS < 8 ? LETTERS : 8)>(word + 1, bad), record);
   } else {
     put_group<5>(gather_codes<8>(word + 1, bad), record);
-    put_group<SIZE - 5>(gather_codes<LETTERS - 8>(word + 9, bad), record + 5);
+    // (The guarded counts keep the templates valid where this branch is discarded.)
+    put_group<(SIZE > 5 ? SIZE - 5 : 1)>(gather_codes<(LETTERS > 8 ? LETTERS - 8 : 1)>(word + 9, bad),
+                                         record + 5);
   }
   return bad >= 0;
 }

@@ -120,6 +120,7 @@ inline void store_big_endian(char* bytes, std::uint64_t value) {
 // COUNT is above 25.
 template <int COUNT, bool WHOLE>
 inline std::uint64_t put_codes(std::uint64_t spread, char* text) {
+  static_assert((COUNT >= 1) && (COUNT <= 8), "a group holds one to eight codes");
   constexpr std::uint64_t BYTES = ~std::uint64_t{0} << (8 * (8 - COUNT));  // the top COUNT bytes
   const std::uint64_t letters = spread + 0x4141414141414141ULL;            // 'A' + code, no carries
   if constexpr (WHOLE) {
@@ -156,7 +157,8 @@ inline bool unpack_codes(const unsigned char* record, char* text) {
       }
       rest = tail << 32;
     }
-    bad |= put_codes<LETTERS - 8, PADDED>(spread_codes(rest >> 24), text + 8);
+    // (The guarded count keeps the template valid where this branch is discarded.)
+    bad |= put_codes<(LETTERS > 8 ? LETTERS - 8 : 1), PADDED>(spread_codes(rest >> 24), text + 8);
   }
   text[LETTERS] = '\0';
   return bad == 0;
