@@ -46,7 +46,7 @@ struct WordArena {
   std::size_t left = 0;
 };
 
-inline constexpr std::size_t READ_CHUNK = 1 << 18;
+inline constexpr std::size_t READ_CHUNK = 1 << 16;
 
 struct Intake {
   dictformat::CountTable count_table;
