@@ -12,4 +12,10 @@ bool same_file(const char* first, const char* second) {
   return !error && same;
 }
 
+bool refuse_same_file(const char* input, const char* output) {
+  if (!same_file(input, output)) return false;
+  report("Input and output are the same file: %s\n", output);
+  return true;
+}
+
 }  // namespace cli

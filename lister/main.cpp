@@ -12,10 +12,7 @@ int main(int argc, char** argv) {
   }
   const char* input_path = argv[1];
   const char* output_path = argv[2];
-  if (cli::same_file(input_path, output_path)) {
-    cli::report("Input and output are the same file: %s\n", output_path);
-    return 1;
-  }
+  if (cli::refuse_same_file(input_path, output_path)) return 1;
   std::FILE* input = std::fopen(input_path, "rb");
   if (!input) {
     cli::report("Could not open %s\n", input_path);

@@ -17,4 +17,8 @@ void report_system_error(const char* what, int error_number);
 // True when both paths exist and name the same file, by whatever route.
 bool same_file(const char* first, const char* second);
 
+// When input and output name the same file, says so with the output's path
+// and gives true: the program must then stop before it opens either.
+bool refuse_same_file(const char* input, const char* output);
+
 }  // namespace cli
