@@ -111,11 +111,25 @@ TEST_F(IntakeTest, AFullBucketCountsWhatItHasNoRoomFor) {
 }
 
 TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
-  for (std::size_t before : {READ_CHUNK - 2, READ_CHUNK - 1, READ_CHUNK, READ_CHUNK + 1}) {
-    const std::string input = std::string(before, ' ') + "JUMBO ";
-    const std::vector<Kept> kept = intake_of(input, *intake_);
-    EXPECT_EQ(kept, (std::vector<Kept>{{5, 'J', "JUMBO"}})) << before;
-  }
+  struct Chunked {
+    std::string input;
+    std::vector<Kept> kept;
+  };
+  const Chunked cases[] = {
+      // A word across the boundary, in each position around it.
+      {std::string(READ_CHUNK - 2, ' ') + "JUMBO ", {{5, 'J', "JUMBO"}}},
+      {std::string(READ_CHUNK - 1, ' ') + "JUMBO ", {{5, 'J', "JUMBO"}}},
+      {std::string(READ_CHUNK, ' ') + "JUMBO ", {{5, 'J', "JUMBO"}}},
+      {std::string(READ_CHUNK + 1, ' ') + "JUMBO ", {{5, 'J', "JUMBO"}}},
+      // A word that ends with the chunk, and one that starts the next.
+      {std::string(READ_CHUNK - 5, ' ') + "JUMBO" + "KIWI", {{9, 'J', "JUMBOKIWI"}}},
+      {std::string(READ_CHUNK - 6, ' ') + "JUMBO " + "KIWI", {{4, 'K', "KIWI"}, {5, 'J', "JUMBO"}}},
+      // A token longer than two chunks is one token, too long.
+      {"ox " + std::string(2 * READ_CHUNK + 3, 'Q') + " yak", {{2, 'O', "ox"}, {3, 'Y', "yak"}}},
+      // The byte-order mark is skipped before the first chunk is split.
+      {"\xEF\xBB\xBF" + std::string(READ_CHUNK - 5, ' ') + "GNU", {{3, 'G', "GNU"}}},
+  };
+  for (const Chunked& c : cases) EXPECT_EQ(intake_of(c.input, *intake_), c.kept) << c.input.size();
 }
 
 }  // namespace
