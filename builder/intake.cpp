@@ -96,7 +96,7 @@ int count_bits(std::uint64_t x) {
 // Appends base plus the index of each set bit of bits to positions, lowest
 // first. Eight are always written, the tested loop only runs for more, so the
 // number of tokens in a block costs no guess the processor can get wrong.
-std::uint32_t* append_positions(std::uint32_t* positions, std::uint32_t base, std::uint64_t bits) {
+inline std::uint32_t* append_positions(std::uint32_t* positions, std::uint32_t base, std::uint64_t bits) {
   const int count = count_bits(bits);
   constexpr std::uint64_t TOP = std::uint64_t{1} << 63;  // keeps lowest_bit defined once bits run out
   for (int i = 0; i < 8; ++i) {
