@@ -93,11 +93,12 @@ int count_bits(std::uint64_t x) {
 #endif
 }
 
-// Appends base plus the index of each set bit of bits to positions, lowest
-// first. Eight are always written, the tested loop only runs for more, so the
-// number of tokens in a block costs no guess the processor can get wrong.
-inline std::uint32_t* append_positions(std::uint32_t* positions, std::uint32_t base, std::uint64_t bits) {
-  const int count = count_bits(bits);
+// Appends base plus the index of each of the count set bits of bits to
+// positions, lowest first. Eight are always written, the tested loop only
+// runs for more, so the number of tokens in a block costs no guess the
+// processor can get wrong.
+inline std::uint32_t* append_positions(std::uint32_t* positions, std::uint32_t base, std::uint64_t bits,
+                                       int count) {
   constexpr std::uint64_t TOP = std::uint64_t{1} << 63;  // keeps lowest_bit defined once bits run out
   for (int i = 0; i < 8; ++i) {
     positions[i] = base + static_cast<std::uint32_t>(lowest_bit(bits | TOP));
@@ -125,9 +126,16 @@ bool scan_chunk(Scan& scan, const unsigned char* chunk, std::size_t size, Intake
     const std::uint64_t valid = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
     const std::uint64_t after_separator = (separators << 1) | previous_separator;
     const auto at = static_cast<std::uint32_t>(base);
-    starts_end = append_positions(starts_end, at, ~separators & after_separator & valid);
-    ends_end = append_positions(ends_end, at, separators & ~after_separator & valid);
-    previous_separator = (separators >> (length - 1)) & 1;
+    const std::uint64_t starts_here = ~separators & after_separator & valid;
+    const std::uint64_t last_separator = (separators >> (length - 1)) & 1;
+    const int start_count = count_bits(starts_here);
+    // Starts and ends alternate, so one count gives the other: one more end
+    // when a token was open before the block, one fewer when one is open after it.
+    const int end_count =
+        start_count - static_cast<int>(previous_separator) + static_cast<int>(last_separator);
+    starts_end = append_positions(starts_end, at, starts_here, start_count);
+    ends_end = append_positions(ends_end, at, separators & ~after_separator & valid, end_count);
+    previous_separator = last_separator;
   };
   std::size_t base = 0;
   for (; size - base >= 64; base += 64) add_block(chunk + base, base, 64);
