@@ -14,6 +14,10 @@ using namespace dictformat;
 namespace {
 
 constexpr std::size_t CHUNK = 1 << 16;
+// Listings are twice the size of their dictionaries, and the system's cost
+// of writing them falls with the size of each write: a quarter less time
+// at 1 MiB than at 64 KiB on the largest dictionary.
+constexpr std::size_t OUT_CHUNK = 1 << 20;
 
 // Records are read and lines gathered a chunk at a time: the largest files
 // hold tens of millions of records.
@@ -25,7 +29,7 @@ struct Streams {
   unsigned char in[CHUNK + PADDED_BYTES] = {};
   std::size_t in_start = 0;
   std::size_t in_end = 0;
-  char out[CHUNK + PADDED_BYTES];
+  char out[OUT_CHUNK + PADDED_BYTES];
   std::size_t out_used = 0;
 };
 
@@ -82,12 +86,12 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
         cli::report("Failed to read word data\n");
         return ListResult::cut_short;
       }
-      if (CHUNK - s.out_used < LINE && !flush(s)) return ListResult::write_failed;
+      if (OUT_CHUNK - s.out_used < LINE && !flush(s)) return ListResult::write_failed;
       // As many records as both buffers hold, through locals the compiler
       // keeps in registers: the text stores could alias the buffer state.
       std::size_t run = (s.in_end - s.in_start) / SIZE;
       if (run > left) run = left;
-      if (run > (CHUNK - s.out_used) / LINE) run = (CHUNK - s.out_used) / LINE;
+      if (run > (OUT_CHUNK - s.out_used) / LINE) run = (OUT_CHUNK - s.out_used) / LINE;
       const unsigned char* record = s.in + s.in_start;
       char* line = s.out + s.out_used;
       for (const unsigned char* end = record + run * SIZE; record != end; record += SIZE) {
@@ -124,7 +128,7 @@ ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& cou
     cli::report("Failed to seek to word data\n");
     return ListResult::cut_short;
   }
-  static Streams s;  // 128 KiB: too large for every host's stack
+  static Streams s;  // over 1 MiB: too large for every host's stack
   s.input = input;
   s.output = output;
   s.in_start = s.in_end = s.out_used = 0;

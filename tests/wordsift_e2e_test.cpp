@@ -170,18 +170,20 @@ TEST(Wordsift, FullDeviceIsNeverSuccess) {
 
 TEST(Wordsift, FileSizeLimitIsAnErrorWhereverItIsHit) {
   if (harness::windows_host()) GTEST_SKIP() << "no file-size limit";
-  // A listing held in the stream's buffer until the end, and one far larger
-  // than any buffer.
+  // A listing held in the buffers until the end, and one of 2 MiB, far
+  // larger than any buffer, that fails in the middle.
   struct Row {
     std::string dictionary;
     std::string listing;
     long limit;
   };
   std::string many;
-  for (int i = 0; i < 60000; ++i) many += "QI\n";
+  for (int i = 0; i < 65535; ++i) many += "QAAAAAAAAAAAAAA\n";
+  for (int i = 0; i < 65535; ++i) many += "ZAAAAAAAAAAAAAA\n";
   const Row rows[] = {
       {kThreeWords, "ZZ\nCAT\nCAB\n", 5},
-      {dictionary({{bucket(2, 'Q'), 60000}}, std::string(60000, '\x40')), many, 100000},
+      {dictionary({{bucket(15, 'Q'), 65535}, {bucket(15, 'Z'), 65535}}, std::string(2 * 65535 * 9, '\0')), many,
+       1500000},
   };
   for (const Row& row : rows) {
     TempDir dir;
