@@ -59,8 +59,6 @@ int main(int argc, char** argv) {
     std::fclose(output);
     return 1;
   }
-  static char output_buffer[1 << 16];
-  std::setvbuf(output, output_buffer, _IOFBF, sizeof output_buffer);
 
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
