@@ -1,6 +1,7 @@
 // Word intake of Wordkiln: tokens of the word list into fixed bucket tables.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,9 +26,22 @@ struct FillCounts {
 };
 
 // Every word offered to each bucket, kept or not: the only table the intake
-// updates for a word that a full bucket has no room for.
+// updates for a word that a full bucket has no room for. Its columns are the
+// low five bits of the first letter, 1 for A and a to 26 for Z and z, which
+// cost no lookup.
 struct OfferedCounts {
-  unsigned long long offered[TABLE_LENGTHS][LETTERS];
+  unsigned long long offered[TABLE_LENGTHS][32];
+};
+
+constexpr int offered_column(int letter) { return letter + 1; }
+
+// A bucket as one number: its length and the column of its letter.
+inline constexpr int BUCKET_NUMBERS = TABLE_LENGTHS * 32;
+
+// Which buckets are full: set once, never cleared, so a thread that sees a
+// bucket full may leave its words out, whatever the rest of the intake is doing.
+struct FullBuckets {
+  std::atomic<std::uint64_t> bits[BUCKET_NUMBERS / 64];
 };
 
 // Storage for the word copies: large blocks carved up, never freed one by
@@ -46,19 +60,56 @@ struct WordArena {
   std::size_t left = 0;
 };
 
-inline constexpr std::size_t READ_CHUNK = 1 << 16;
+inline constexpr std::size_t READ_CHUNK = 1 << 17;
+inline constexpr std::size_t CHUNK_BLOCKS = READ_CHUNK / 64;
+
+// A word found in a chunk: its offset and its bucket number, in one number.
+constexpr std::uint32_t found_word(std::size_t start, std::size_t length, int column) {
+  return static_cast<std::uint32_t>(start << 9 | length << 5 | static_cast<std::size_t>(column));
+}
+constexpr std::size_t found_start(std::uint32_t word) { return word >> 9; }
+constexpr int found_bucket(std::uint32_t word) { return static_cast<int>(word & (BUCKET_NUMBERS - 1)); }
+constexpr std::size_t found_length(std::uint32_t word) { return (word >> 5) & 15; }
+constexpr int found_column(std::uint32_t word) { return static_cast<int>(word & 31); }
+
+// One chunk of the input on its way through the intake: read, then scanned
+// for words by whichever thread is free, then taken into the tables in input
+// order.
+struct Chunk {
+  // Aligned: some processors copy a read into a buffer that is not aligned
+  // to 32 bytes at a quarter of the speed.
+  alignas(64) unsigned char bytes[READ_CHUNK];
+  std::size_t size;
+  bool opens_in_token;  // the byte before the chunk belongs to a token
+  // Found by the scan:
+  std::size_t first_separator;  // where a token begun before the chunk ends; size if it does not
+  std::size_t open_start;       // start of the token still open at the end; size if none
+  // The chunk's words, those that end inside it, by bucket number.
+  std::uint32_t offered[BUCKET_NUMBERS];
+  // Those of them whose bucket was not yet full when the chunk was scanned
+  // (at first all tokens of 2 to 15 bytes that start with a letter: at most
+  // one per three bytes, and room for the eight a block always writes).
+  std::size_t word_count;
+  std::uint32_t words[READ_CHUNK / 3 + 72];
+  // Its separators and letters, one bit per byte, with one more word of
+  // separators for whatever lies past its end.
+  std::uint64_t separators[CHUNK_BLOCKS + 1];
+  std::uint64_t letters[CHUNK_BLOCKS];
+};
+
+// Chunks scanned at the same time, and chunks in all: enough for each
+// scanning thread to find a free one while the oldest is being taken.
+inline constexpr int MOST_SCANNERS = 4;
+inline constexpr int CHUNK_SLOTS = 2 * MOST_SCANNERS + 2;
 
 struct Intake {
   dictformat::CountTable count_table;
   WordTable word_table;
   FillCounts fill_counts;
   OfferedCounts offered;
+  FullBuckets full;
   WordArena arena;
-  unsigned char read_buffer[READ_CHUNK];
-  // Where the tokens of the chunk being read start and end: at most one of
-  // each per two bytes, and room for the eight a block always writes.
-  std::uint32_t token_starts[READ_CHUNK / 2 + 72];
-  std::uint32_t token_ends[READ_CHUNK / 2 + 72];
+  Chunk chunks[CHUNK_SLOTS];
 };
 
 enum class IntakeResult {
@@ -69,7 +120,7 @@ enum class IntakeResult {
 
 // How many words bucket (length, letter) had no room for.
 inline unsigned long long skipped_words(const Intake& intake, int length, int letter) {
-  return intake.offered.offered[length][letter] -
+  return intake.offered.offered[length][offered_column(letter)] -
          static_cast<unsigned long long>(intake.fill_counts.fill[length][letter]);
 }
 
@@ -81,6 +132,12 @@ void reset_intake(Intake& intake);
 // only counts it as offered. Tokens are runs of bytes other than
 // space, carriage return and line feed. A UTF-8 byte-order mark at the very
 // start is not part of the first token.
-IntakeResult collect_words(std::FILE* input, Intake& intake);
+// scanners threads scan the chunks while the calling thread takes their
+// words; with none, or where threads are not to be had, the calling thread
+// does all. Every count of scanners gives the same tables.
+IntakeResult collect_words(std::FILE* input, Intake& intake, int scanners);
+
+// The scanners for this machine: one fewer than its processors, at most MOST_SCANNERS.
+int default_scanners();
 
 }  // namespace wordkiln

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     return finish(output, input, 1);
   }
 
-  switch (collect_words(input, intake)) {
+  switch (collect_words(input, intake, default_scanners())) {
     case IntakeResult::ok:
       break;
     case IntakeResult::read_error:

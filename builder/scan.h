@@ -1,4 +1,5 @@
-// Separator masks of 64-byte blocks: where the spaces, CRs and LFs of a word list are.
+// Masks of 64-byte blocks of a word list: where its separators (space, CR,
+// LF) and its ASCII letters are, one bit per byte.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 
 namespace wordkiln {
 
+struct BlockMasks {
+  std::uint64_t separators;  // bit i: byte i is a space, CR or LF
+  std::uint64_t letters;     // bit i: byte i is A to Z or a to z
+};
+
 // High bit of each byte of x set where that byte is zero, and nowhere else.
 constexpr std::uint64_t zero_bytes(std::uint64_t x) {
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -17,39 +23,60 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 
 constexpr std::uint64_t every_byte(unsigned char c) { return 0x0101010101010101ULL * c; }
 
-// Bit i set where byte i of the 64 at block is a space, CR or LF. Eight bytes
-// at a time in plain integers: the same on every host, whatever its byte order.
-inline std::uint64_t separator_mask_portable(const unsigned char* block) {
-  std::uint64_t mask = 0;
+// High bit of each byte of x set where that byte is an ASCII letter.
+constexpr std::uint64_t letter_bytes(std::uint64_t x) {
+  constexpr std::uint64_t high = every_byte(0x80);
+  // Folding case and dropping the high bit leave every byte below 0x80, so
+  // adding 0x1F or 0x05 carries into no neighbour.
+  const std::uint64_t folded = (x | every_byte(0x20)) & ~high;
+  const std::uint64_t from_a = folded + every_byte(0x80 - 'a');
+  const std::uint64_t past_z = folded + every_byte(0x80 - ('z' + 1));
+  return from_a & ~past_z & ~x & high;
+}
+
+// Eight bytes at a time in plain integers: the same on every host, whatever
+// its byte order.
+inline BlockMasks block_masks_portable(const unsigned char* block) {
+  BlockMasks masks{0, 0};
   for (int word = 0; word < 8; ++word) {
     const unsigned char* b = block + 8 * word;
     std::uint64_t x = 0;
     for (int i = 7; i >= 0; --i) x = (x << 8) | b[i];
-    const std::uint64_t hits =
+    const std::uint64_t separators =
         zero_bytes(x ^ every_byte(' ')) | zero_bytes(x ^ every_byte('\r')) | zero_bytes(x ^ every_byte('\n'));
     // Gathers the eight high bits into one byte, byte i to bit i.
-    mask |= ((hits * 0x0002040810204081ULL) >> 56) << (8 * word);
+    constexpr std::uint64_t gather = 0x0002040810204081ULL;
+    masks.separators |= ((separators * gather) >> 56) << (8 * word);
+    masks.letters |= ((letter_bytes(x) * gather) >> 56) << (8 * word);
   }
-  return mask;
+  return masks;
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
 // The same with SSE2, which every x86-64 processor has: 16 bytes a step.
-inline std::uint64_t separator_mask(const unsigned char* block) {
+inline BlockMasks block_masks(const unsigned char* block) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t mask = 0;
+  const __m128i lower = _mm_set1_epi8(0x20);
+  // Folded letters plus 0x1F land on -128 to -103 and nothing else does.
+  const __m128i shift = _mm_set1_epi8(0x80 - 'a');
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  BlockMasks masks{0, 0};
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, cr)),
-                                      _mm_cmpeq_epi8(bytes, lf));
-    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+    const __m128i separators = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, lf));
+    const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, lower), shift), limit);
+    masks.separators |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(separators)))
+                        << (16 * part);
+    masks.letters |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(letters)))
+                     << (16 * part);
   }
-  return mask;
+  return masks;
 }
 #else
-inline std::uint64_t separator_mask(const unsigned char* block) { return separator_mask_portable(block); }
+inline BlockMasks block_masks(const unsigned char* block) { return block_masks_portable(block); }
 #endif
 
 }  // namespace wordkiln

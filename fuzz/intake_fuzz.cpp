@@ -11,18 +11,13 @@
 
 using namespace wordkiln;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Intake intake;
-  reset_intake(intake);
-  std::FILE* input =
-      size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-  FUZZ_CHECK(input != nullptr);
-  FUZZ_CHECK(collect_words(input, intake) == IntakeResult::ok);
-  std::fclose(input);
+namespace {
 
-  // A byte-at-a-time model of the intake, to hold the fast scan to.
-  static std::vector<std::string> expected[TABLE_LENGTHS][LETTERS];
-  static unsigned long long expected_skipped[TABLE_LENGTHS][LETTERS];
+// A byte-at-a-time model of the intake, to hold the fast scan to.
+std::vector<std::string> expected[TABLE_LENGTHS][LETTERS];
+unsigned long long expected_skipped[TABLE_LENGTHS][LETTERS];
+
+void model(const std::uint8_t* data, std::size_t size) {
   for (auto& row : expected)
     for (auto& bucket : row) bucket.clear();
   std::memset(expected_skipped, 0, sizeof expected_skipped);
@@ -42,6 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++expected_skipped[length][letter];
     }
   }
+}
+
+void check(const std::uint8_t* data, std::size_t size, int scanners) {
+  static Intake intake;
+  reset_intake(intake);
+  std::FILE* input =
+      size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  FUZZ_CHECK(input != nullptr);
+  FUZZ_CHECK(collect_words(input, intake, scanners) == IntakeResult::ok);
+  std::fclose(input);
 
   std::size_t kept_bytes = 0;
   for (int length = 0; length < TABLE_LENGTHS; ++length) {
@@ -67,5 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   FUZZ_CHECK(kept_bytes <= size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  model(data, size);
+  // On the calling thread alone, and with scanning threads.
+  check(data, size, 0);
+  check(data, size, 2);
   return 0;
 }

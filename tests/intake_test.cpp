@@ -29,12 +29,12 @@ std::ostream& operator<<(std::ostream& out, const Kept& kept) {
 
 // Runs the intake over bytes and lists the WordTable in bucket order, after
 // checking that both count tables agree with it.
-std::vector<Kept> intake_of(const std::string& bytes, Intake& intake) {
+std::vector<Kept> intake_of(const std::string& bytes, Intake& intake, int scanners) {
   reset_intake(intake);
   std::FILE* input = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   if (bytes.empty()) input = std::fopen("/dev/null", "rb");
   EXPECT_NE(input, nullptr);
-  EXPECT_EQ(collect_words(input, intake), IntakeResult::ok);
+  EXPECT_EQ(collect_words(input, intake, scanners), IntakeResult::ok);
   std::fclose(input);
   std::vector<Kept> kept;
   for (int length = 0; length < TABLE_LENGTHS; ++length) {
@@ -59,6 +59,9 @@ class IntakeTest : public ::testing::Test {
   static std::unique_ptr<Intake> intake_;
 };
 std::unique_ptr<Intake> IntakeTest::intake_;
+
+// The calling thread alone, one scanning thread, and the most there can be.
+const int SCANNERS[] = {0, 1, MOST_SCANNERS};
 
 struct Case {
   const char* name;
@@ -97,17 +100,20 @@ TEST_F(IntakeTest, TokensAndTheirBuckets) {
       {"empty", "", {}},
       {"NUL is part of a token", std::string("C\0T D", 5), {{3, 'C', std::string("C", 1)}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(intake_of(c.input, *intake_), c.kept) << c.name;
+  for (const int scanners : SCANNERS)
+    for (const Case& c : cases) EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.name << scanners;
 }
 
 TEST_F(IntakeTest, AFullBucketCountsWhatItHasNoRoomFor) {
   std::string input;
   for (int i = 0; i < BUCKET_CAPACITY + 7; ++i) input += "QQ ";
   input += "QI";
-  const std::vector<Kept> kept = intake_of(input, *intake_);
-  EXPECT_EQ(kept.size(), static_cast<std::size_t>(BUCKET_CAPACITY));
-  EXPECT_EQ(skipped_words(*intake_, 2, 'Q' - 'A'), 8u);
-  EXPECT_EQ(kept.back().word, "QQ");
+  for (const int scanners : SCANNERS) {
+    const std::vector<Kept> kept = intake_of(input, *intake_, scanners);
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(BUCKET_CAPACITY));
+    EXPECT_EQ(skipped_words(*intake_, 2, 'Q' - 'A'), 8u);
+    EXPECT_EQ(kept.back().word, "QQ");
+  }
 }
 
 TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
@@ -129,37 +135,93 @@ TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
       // The byte-order mark is skipped before the first chunk is split.
       {"\xEF\xBB\xBF" + std::string(READ_CHUNK - 5, ' ') + "GNU", {{3, 'G', "GNU"}}},
   };
-  for (const Chunked& c : cases) EXPECT_EQ(intake_of(c.input, *intake_), c.kept) << c.input.size();
+  for (const int scanners : SCANNERS)
+    for (const Chunked& c : cases)
+      EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.input.size() << " " << scanners;
+}
+
+// Everything the intake leaves in its tables, in one comparable value.
+std::vector<std::string> tables_of(const Intake& intake) {
+  std::vector<std::string> tables;
+  for (int length = dictformat::MIN_WORD_LENGTH; length < TABLE_LENGTHS; ++length) {
+    for (int letter = 0; letter < LETTERS; ++letter) {
+      std::string bucket = std::to_string(length) + static_cast<char>('A' + letter) + " skipped " +
+                           std::to_string(skipped_words(intake, length, letter)) + ":";
+      for (int k = 0; k < intake.fill_counts.fill[length][letter]; ++k)
+        bucket += std::string(" ") + intake.word_table.words[length][letter][k];
+      tables.push_back(bucket);
+    }
+  }
+  return tables;
+}
+
+TEST_F(IntakeTest, ScanningThreadsChangeNothing) {
+  // Many more chunks than the intake holds at once, tokens of every kind
+  // across their edges, and buckets that fill up on the way.
+  std::string input;
+  std::uint32_t state = 7;
+  const auto next = [&state](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  while (input.size() < 30 * READ_CHUNK) {
+    const std::uint32_t length = next(6) == 0 ? 1 + next(40) : 2 + next(5);
+    input += static_cast<char>(next(8) == 0 ? '0' + next(10) : 'A' + next(26));
+    for (std::uint32_t i = 1; i < length; ++i) input += static_cast<char>('a' + next(3));
+    const char* separators[] = {" ", "\n", "\r\n", "  \n"};
+    input += separators[next(4)];
+  }
+  intake_of(input, *intake_, 0);
+  const std::vector<std::string> alone = tables_of(*intake_);
+  for (const int scanners : {1, 2, MOST_SCANNERS}) {
+    intake_of(input, *intake_, scanners);
+    EXPECT_EQ(tables_of(*intake_), alone) << scanners;
+  }
 }
 
 }  // namespace
 
 namespace {
 
-TEST(SeparatorMask, FastAndPortableAgreeOnEveryByte) {
-  // Each byte value in each position, and blocks of random separators.
+bool is_separator(unsigned char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void expect_masks(const unsigned char* block, const std::string& context) {
+  std::uint64_t separators = 0, letters = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (is_separator(block[i])) separators |= std::uint64_t{1} << i;
+    if (is_letter(block[i])) letters |= std::uint64_t{1} << i;
+  }
+  const wordkiln::BlockMasks portable = wordkiln::block_masks_portable(block);
+  const wordkiln::BlockMasks fast = wordkiln::block_masks(block);
+  ASSERT_EQ(portable.separators, separators) << context;
+  ASSERT_EQ(portable.letters, letters) << context;
+  ASSERT_EQ(fast.separators, separators) << context;
+  ASSERT_EQ(fast.letters, letters) << context;
+}
+
+TEST(BlockMasks, FastAndPortableAgreeOnEveryByte) {
+  // Each byte value in each position among letters and among non-letters,
+  // then blocks of bytes next to the edges of the ranges, at random.
   unsigned char block[64];
-  for (int value = 0; value < 256; ++value) {
-    for (int position = 0; position < 64; ++position) {
-      for (unsigned char& b : block) b = 'x';
-      block[position] = static_cast<unsigned char>(value);
-      const bool hit = value == ' ' || value == '\r' || value == '\n';
-      const std::uint64_t expected = hit ? std::uint64_t{1} << position : 0;
-      ASSERT_EQ(wordkiln::separator_mask_portable(block), expected) << value << " at " << position;
-      ASSERT_EQ(wordkiln::separator_mask(block), expected) << value << " at " << position;
+  for (const unsigned char fill : {'x', '@'}) {
+    for (int value = 0; value < 256; ++value) {
+      for (int position = 0; position < 64; ++position) {
+        for (unsigned char& b : block) b = fill;
+        block[position] = static_cast<unsigned char>(value);
+        expect_masks(block, std::to_string(value) + " at " + std::to_string(position));
+      }
     }
   }
   std::uint32_t state = 99;
-  for (int round = 0; round < 1000; ++round) {
-    std::uint64_t expected = 0;
-    for (int i = 0; i < 64; ++i) {
+  const unsigned char choices[] = {' ', '\r', '\n', 'A', 'Z', 'a', 'z', '@', '[', '`', '{', 0x00, 0x8A, 0xA0,
+                                   0xC1, 0xE1, 0xFA, 0xDA, 0x7F, 0xFF};
+  for (int round = 0; round < 2000; ++round) {
+    for (unsigned char& b : block) {
       state = state * 1664525u + 1013904223u;
-      const unsigned char choices[] = {' ', '\r', '\n', 'A', 0x00, 0x8A, 0xA0, 0x20 + 0x80};
-      block[i] = choices[(state >> 24) % 8];
-      if (block[i] == ' ' || block[i] == '\r' || block[i] == '\n') expected |= std::uint64_t{1} << i;
+      b = choices[(state >> 24) % sizeof choices];
     }
-    ASSERT_EQ(wordkiln::separator_mask_portable(block), expected);
-    ASSERT_EQ(wordkiln::separator_mask(block), expected);
+    expect_masks(block, "round " + std::to_string(round));
   }
 }
 
