@@ -219,7 +219,7 @@ void scan_chunk(Chunk& chunk, const FullBuckets& full) {
   }
 
   // Every word is counted; only those whose bucket may have room stay listed.
-  std::uint64_t full_bits[BUCKET_NUMBERS / 64];
+  std::uint64_t full_bits[BUCKET_NUMBERS / 64] = {};
   for (int i = 0; i < BUCKET_NUMBERS / 64; ++i) full_bits[i] = full.bits[i].load(std::memory_order_relaxed);
   std::memset(chunk.offered, 0, sizeof chunk.offered);
   std::uint32_t* listed_end = words;
@@ -385,7 +385,7 @@ void scan_chunks(Pipeline& p) {
 }
 
 // Starts a thread running f(p); false if none can be had.
-bool start(std::thread& thread, void (*f)(Pipeline&), Pipeline& p) {
+bool start_thread(std::thread& thread, void (*f)(Pipeline&), Pipeline& p) {
   try {
     thread = std::thread(f, std::ref(p));
     return true;
@@ -402,8 +402,8 @@ bool collect_together(std::FILE* input, Intake& intake, int scanners, IntakeResu
   for (auto& slot : p.scanned) slot.store(0);
   std::thread threads[MOST_SCANNERS + 1];
   int started = 0;
-  while (started < scanners && start(threads[started], scan_chunks, p)) ++started;
-  const bool reading = started > 0 && start(threads[started], read_chunks, p);
+  while (started < scanners && start_thread(threads[started], scan_chunks, p)) ++started;
+  const bool reading = started > 0 && start_thread(threads[started], read_chunks, p);
   if (reading) ++started;
   Carry carry;
   bool taken = true;

@@ -1,8 +1,9 @@
 # Cross-builds native Windows programs with Debian's MinGW-w64, linked
-# statically so the .exe files need no DLL beside them.
+# statically so the .exe files need no DLL beside them. The compiler with the
+# POSIX thread model: the win32 one of GCC 12 has no std::thread.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -78,8 +78,9 @@ void check(const std::uint8_t* data, std::size_t size, int scanners) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   model(data, size);
-  // On the calling thread alone, and with scanning threads.
   check(data, size, 0);
-  check(data, size, 2);
+  // With scanning threads too, for one length in sixteen: starting them
+  // costs far more than the scan of a small input.
+  if (size % 16 == 0) check(data, size, 2);
   return 0;
 }

@@ -59,7 +59,7 @@ std::string invoked_name(Program program);
 // Compares file contents; on a difference, says where the first one is.
 ::testing::AssertionResult same_bytes(const std::optional<std::string>& actual, const std::string& expected);
 
-// True when this build runs under AddressSanitizer.
+// True when this build runs under AddressSanitizer or ThreadSanitizer.
 bool sanitized_build();
 
 }  // namespace harness
