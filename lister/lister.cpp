@@ -18,6 +18,8 @@ constexpr std::size_t CHUNK = 1 << 16;
 // of writing them falls with the size of each write: a quarter less time
 // at 1 MiB than at 64 KiB on the largest dictionary.
 constexpr std::size_t OUT_CHUNK = 1 << 20;
+constexpr std::size_t IN_HEAD = 64;
+static_assert(IN_HEAD >= MAX_RECORD_SIZE, "room for the part of a record left over");
 
 // Records are read and lines gathered a chunk at a time: the largest files
 // hold tens of millions of records.
@@ -25,11 +27,14 @@ struct Streams {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
   // Both buffers have room to spare after their last record or line, for
-  // the decoder's wide reads and writes.
-  unsigned char in[CHUNK + PADDED_BYTES] = {};
+  // the decoder's wide reads and writes. Reads go to in + IN_HEAD, after
+  // the part of a record left over from the chunk before: some processors
+  // copy a read into a buffer that is not aligned to 32 bytes at a quarter
+  // of the speed.
+  alignas(64) unsigned char in[IN_HEAD + CHUNK + PADDED_BYTES] = {};
   std::size_t in_start = 0;
   std::size_t in_end = 0;
-  char out[OUT_CHUNK + PADDED_BYTES];
+  alignas(64) char out[OUT_CHUNK + PADDED_BYTES];
   std::size_t out_used = 0;
 };
 
@@ -37,10 +42,10 @@ struct Streams {
 bool fill(Streams& s, std::size_t size) {
   if (s.in_end - s.in_start >= size) return true;
   const std::size_t kept = s.in_end - s.in_start;
-  std::memmove(s.in, s.in + s.in_start, kept);
-  s.in_start = 0;
-  s.in_end = kept + std::fread(s.in + kept, 1, CHUNK - kept, s.input);
-  return s.in_end >= size;
+  std::memmove(s.in + IN_HEAD - kept, s.in + s.in_start, kept);
+  s.in_start = IN_HEAD - kept;
+  s.in_end = IN_HEAD + std::fread(s.in + IN_HEAD, 1, CHUNK, s.input);
+  return s.in_end - s.in_start >= size;
 }
 
 bool flush(Streams& s) {
