@@ -100,9 +100,9 @@ inline int highest_bit(std::uint64_t x) {
 
 // The token that runs from one chunk into the next.
 struct Carry {
-  bool open = false;             // one has begun and not yet ended
-  char bytes[KEPT_BYTES];        // its first bytes
-  std::size_t length = 0;        // its whole length so far
+  bool open = false;       // one has begun and not yet ended
+  char bytes[KEPT_BYTES];  // its first bytes
+  std::size_t length = 0;  // its whole length so far
 };
 
 void carry_append(Carry& carry, const unsigned char* bytes, std::size_t count) {
@@ -163,8 +163,8 @@ inline std::uint64_t long_runs(std::uint64_t separators, std::uint64_t next_sepa
 // Finds the words of one chunk from its masks, so the bytes inside tokens
 // are never looked at one by one: first the starts of the tokens that can be
 // words, from the bits of whole blocks, then their lengths. Tokens too short,
-// too long or without a letter first cost nothing more. Needs nothing but the
-// chunk, so any thread may scan it.
+// too long or without a letter first cost nothing more. Needs only the chunk
+// and the buckets known to be full, so any thread may scan it.
 void scan_chunk(Chunk& chunk, const FullBuckets& full) {
   const std::size_t size = chunk.size;
   if (size == 0) return;
@@ -202,7 +202,8 @@ void scan_chunk(Chunk& chunk, const FullBuckets& full) {
     const std::uint64_t token_starts = ~here & ((here << 1) | previous_separator);
     const std::uint64_t one_byte = (here >> 1) | (next << 63);
     const std::uint64_t starts = token_starts & chunk.letters[block] & ~one_byte & ~long_runs(here, next);
-    words_end = append_positions(words_end, static_cast<std::uint32_t>(64 * block), starts, count_bits(starts));
+    words_end =
+        append_positions(words_end, static_cast<std::uint32_t>(64 * block), starts, count_bits(starts));
     previous_separator = here >> 63;
   }
 
@@ -249,7 +250,8 @@ bool take_chunk(Carry& carry, const Chunk& chunk, Intake& intake) {
     if (!keep_token(carry.bytes, carry.length, intake)) return false;
   }
   for (int length = 0; length < TABLE_LENGTHS; ++length)
-    for (int column = 0; column < 32; ++column) intake.offered.offered[length][column] += chunk.offered[length * 32 + column];
+    for (int column = 0; column < 32; ++column)
+      intake.offered.offered[length][column] += chunk.offered[length * 32 + column];
   const char* text = reinterpret_cast<const char*>(chunk.bytes);
   for (std::size_t i = 0; i < chunk.word_count; ++i) {
     const std::uint32_t word = chunk.words[i];
@@ -270,7 +272,7 @@ struct Reader {
   bool last_in_token = false;  // the last byte read belongs to a token
   bool ended = false;          // the input has ended or failed
   bool failed = false;
-  int error = 0;               // errno of the failure, for the calling thread
+  int error = 0;  // errno of a failure, for the calling thread
 };
 
 void read_chunk(Reader& reader, Chunk& chunk) {
@@ -278,7 +280,8 @@ void read_chunk(Reader& reader, Chunk& chunk) {
   chunk.size = read;
   // fread fills the whole chunk unless the input ends, so a byte-order mark
   // is always wholly inside the first one.
-  if (reader.first && read >= 3 && chunk.bytes[0] == 0xEF && chunk.bytes[1] == 0xBB && chunk.bytes[2] == 0xBF) {
+  if (reader.first && read >= 3 && chunk.bytes[0] == 0xEF && chunk.bytes[1] == 0xBB &&
+      chunk.bytes[2] == 0xBF) {
     std::memmove(chunk.bytes, chunk.bytes + 3, read - 3);
     chunk.size = read - 3;
   }
@@ -343,15 +346,18 @@ constexpr std::size_t NOT_YET = ~std::size_t{0};
 // the scanner that claimed it until its scanned number is set, then to the
 // taker until taken counts past it.
 struct Pipeline {
-  Pipeline(Intake& into, std::FILE* input) : intake(into), reader{input} {}
+  Pipeline(Intake& into, std::FILE* input) : intake(into), reader{input} {
+    for (auto& slot : scanned) slot.store(0);
+  }
   Intake& intake;
   Reader reader;
-  std::atomic<std::size_t> read{0};              // chunks read
-  std::atomic<std::size_t> chunks{NOT_YET};      // chunks in all, once the input has ended
-  std::atomic<std::size_t> claimed{0};           // chunks claimed by a scanner
-  std::atomic<std::size_t> scanned[CHUNK_SLOTS];  // one more than the number of the chunk scanned in each slot
-  std::atomic<std::size_t> taken{0};             // chunks taken
-  std::atomic<bool> stop{false};                 // the words are no longer wanted
+  std::atomic<std::size_t> read{0};          // chunks read
+  std::atomic<std::size_t> chunks{NOT_YET};  // chunks in all, once the input has ended
+  std::atomic<std::size_t> claimed{0};       // chunks claimed by a scanner
+  // In each slot, one more than the number of the chunk last scanned there.
+  std::atomic<std::size_t> scanned[CHUNK_SLOTS];
+  std::atomic<std::size_t> taken{0};  // chunks taken
+  std::atomic<bool> stop{false};      // the words are no longer wanted
 };
 
 // The reading thread: reads ahead into the slots as they are taken.
@@ -399,7 +405,6 @@ bool start_thread(std::thread& thread, void (*f)(Pipeline&), Pipeline& p) {
 // cannot be started.
 bool collect_together(std::FILE* input, Intake& intake, int scanners, IntakeResult& result) {
   Pipeline p(intake, input);
-  for (auto& slot : p.scanned) slot.store(0);
   std::thread threads[MOST_SCANNERS + 1];
   int started = 0;
   while (started < scanners && start_thread(threads[started], scan_chunks, p)) ++started;
@@ -442,7 +447,8 @@ void reset_intake(Intake& intake) {
 IntakeResult collect_words(std::FILE* input, Intake& intake, int scanners) {
 #if DCT_THREADS
   IntakeResult result = IntakeResult::ok;
-  if (scanners > 0 && collect_together(input, intake, scanners < MOST_SCANNERS ? scanners : MOST_SCANNERS, result))
+  if (scanners > 0 &&
+      collect_together(input, intake, scanners < MOST_SCANNERS ? scanners : MOST_SCANNERS, result))
     return result;
 #else
   (void)scanners;

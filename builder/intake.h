@@ -132,9 +132,10 @@ void reset_intake(Intake& intake);
 // only counts it as offered. Tokens are runs of bytes other than
 // space, carriage return and line feed. A UTF-8 byte-order mark at the very
 // start is not part of the first token.
-// scanners threads scan the chunks while the calling thread takes their
-// words; with none, or where threads are not to be had, the calling thread
-// does all. Every count of scanners gives the same tables.
+// With scanners above zero, one more thread reads the input, that many scan
+// it, and the calling thread takes their words into the tables; with none,
+// or where threads are not to be had, the calling thread does all. Every
+// count of scanners gives the same tables.
 IntakeResult collect_words(std::FILE* input, Intake& intake, int scanners);
 
 // The scanners for this machine: one fewer than its processors, at most MOST_SCANNERS.

@@ -101,7 +101,8 @@ TEST_F(IntakeTest, TokensAndTheirBuckets) {
       {"NUL is part of a token", std::string("C\0T D", 5), {{3, 'C', std::string("C", 1)}}},
   };
   for (const int scanners : SCANNERS)
-    for (const Case& c : cases) EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.name << scanners;
+    for (const Case& c : cases)
+      EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.name << scanners;
 }
 
 TEST_F(IntakeTest, AFullBucketCountsWhatItHasNoRoomFor) {
@@ -214,8 +215,8 @@ TEST(BlockMasks, FastAndPortableAgreeOnEveryByte) {
     }
   }
   std::uint32_t state = 99;
-  const unsigned char choices[] = {' ', '\r', '\n', 'A', 'Z', 'a', 'z', '@', '[', '`', '{', 0x00, 0x8A, 0xA0,
-                                   0xC1, 0xE1, 0xFA, 0xDA, 0x7F, 0xFF};
+  const unsigned char choices[] = {' ', '\r', '\n', 'A',  'Z',  'a',  'z',  '@',  '[',  '`',
+                                   '{', 0x00, 0x8A, 0xA0, 0xC1, 0xE1, 0xFA, 0xDA, 0x7F, 0xFF};
   for (int round = 0; round < 2000; ++round) {
     for (unsigned char& b : block) {
       state = state * 1664525u + 1013904223u;
