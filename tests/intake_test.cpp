@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -139,6 +140,40 @@ TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
   for (const int scanners : SCANNERS)
     for (const Chunked& c : cases)
       EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.input.size() << " " << scanners;
+}
+
+// A stream that gives good words up to a point and then fails, as a disk
+// or a network share can in the middle of a large list.
+struct FailingSource {
+  std::size_t left;
+};
+
+ssize_t read_until_failure(void* cookie, char* buffer, std::size_t size) {
+  auto* source = static_cast<FailingSource*>(cookie);
+  if (source->left == 0) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t count = size < source->left ? size : source->left;
+  for (std::size_t i = 0; i < count; ++i) buffer[i] = i % 4 == 3 ? ' ' : 'A';
+  source->left -= count;
+  return static_cast<ssize_t>(count);
+}
+
+TEST_F(IntakeTest, AFailedReadIsReportedWithItsCause) {
+  for (const int scanners : SCANNERS) {
+    reset_intake(*intake_);
+    FailingSource source{3 * READ_CHUNK + READ_CHUNK / 2};
+    cookie_io_functions_t functions{};
+    functions.read = read_until_failure;
+    std::FILE* input = fopencookie(&source, "rb", functions);
+    ASSERT_NE(input, nullptr);
+    errno = 0;
+    EXPECT_EQ(collect_words(input, *intake_, scanners), IntakeResult::read_error) << scanners;
+    // errno belongs to the thread that read: the caller must see the cause.
+    EXPECT_EQ(errno, EIO) << scanners;
+    std::fclose(input);
+  }
 }
 
 // Everything the intake leaves in its tables, in one comparable value.
