@@ -167,14 +167,16 @@ std::string largest_dictionary() {
     const int size = (5 * length + 2) / 8;
     for (int letter = 0; letter < 26; ++letter) {
       for (int k = 0; k < 65535; ++k) {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < length - 1; ++i) bits = (bits << 5) | r.below(26);
-        const int used = 5 * (length - 1);
-        // Left-align the codes in the record's bytes.
+        // Random letter codes, five bits each from the record's first bit
+        // on; bit by bit, as up to 70 bits are more than one integer holds.
         unsigned char record[9] = {};
-        for (int bit = 0; bit < used; ++bit)
-          if ((bits >> (used - 1 - bit)) & 1)
-            record[bit / 8] |= static_cast<unsigned char>(0x80 >> (bit % 8));
+        for (int i = 0; i < length - 1; ++i) {
+          const unsigned code = r.below(26);
+          for (int b = 0; b < 5; ++b) {
+            const int bit = 5 * i + b;
+            if ((code >> (4 - b)) & 1) record[bit / 8] |= static_cast<unsigned char>(0x80 >> (bit % 8));
+          }
+        }
         file.append(reinterpret_cast<const char*>(record), static_cast<std::size_t>(size));
       }
     }

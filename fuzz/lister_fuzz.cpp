@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(input && output);
   if (const auto counts = wordsift::read_counts(input)) {
     FUZZ_CHECK(size >= static_cast<std::size_t>(dictformat::RESERVED_OFFSET));
-    const wordsift::ListResult result = wordsift::list_words(input, output, *counts);
+    // Writing behind on a thread for one length in sixteen: starting it
+    // costs far more than the listing of a small input.
+    const wordsift::Writes writes = size % 16 == 0 ? wordsift::Writes::behind : wordsift::Writes::in_turn;
+    const wordsift::ListResult result = wordsift::list_words(input, output, *counts, writes);
     FUZZ_CHECK(result != wordsift::ListResult::write_failed);
     // The listing is complete exactly when the file holds every counted record.
     std::size_t needed = static_cast<std::size_t>(dictformat::WORDS_OFFSET);

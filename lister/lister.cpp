@@ -5,6 +5,14 @@
 #include <cstring>
 #include <utility>
 
+#if DCT_THREADS
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#endif
+
 #include "cli/cli.h"
 
 namespace wordsift {
@@ -21,6 +29,42 @@ constexpr std::size_t OUT_CHUNK = 1 << 20;
 constexpr std::size_t IN_HEAD = 64;
 static_assert(IN_HEAD >= MAX_RECORD_SIZE, "room for the part of a record left over");
 
+#if DCT_THREADS
+// Writes each full buffer of lines on a thread of its own while the next
+// is filled: the listing is twice the size of the dictionary, and its
+// writing takes about as long as its decoding.
+struct Writer {
+  std::FILE* output = nullptr;
+  std::mutex lock;
+  std::condition_variable changed;
+  const char* bytes = nullptr;  // the buffer handed over, while busy
+  std::size_t size = 0;
+  bool busy = false;
+  bool failed = false;
+  int error = 0;  // errno of the failed write, for the calling thread
+  bool stop = false;
+  std::thread thread;
+};
+
+void write_buffers(Writer& w) {
+  std::unique_lock<std::mutex> guard(w.lock);
+  for (;;) {
+    w.changed.wait(guard, [&] { return w.busy || w.stop; });
+    if (!w.busy) return;
+    guard.unlock();
+    const bool written = std::fwrite(w.bytes, 1, w.size, w.output) == w.size;
+    const int error = errno;
+    guard.lock();
+    if (!written) {
+      w.failed = true;
+      w.error = error;
+    }
+    w.busy = false;
+    w.changed.notify_all();
+  }
+}
+#endif
+
 // Records are read and lines gathered a chunk at a time: the largest files
 // hold tens of millions of records.
 struct Streams {
@@ -34,8 +78,14 @@ struct Streams {
   alignas(64) unsigned char in[IN_HEAD + CHUNK + PADDED_BYTES] = {};
   std::size_t in_start = 0;
   std::size_t in_end = 0;
-  alignas(64) char out[OUT_CHUNK + PADDED_BYTES];
+  // Lines go to out[filling] while the other buffer may still be written.
+  alignas(64) char out[2][OUT_CHUNK + PADDED_BYTES];
+  int filling = 0;
   std::size_t out_used = 0;
+#if DCT_THREADS
+  Writer writer;
+  bool writing = false;  // the writer's thread runs
+#endif
 };
 
 // Makes at least size bytes available at in + in_start, unless the input ends.
@@ -48,13 +98,83 @@ bool fill(Streams& s, std::size_t size) {
   return s.in_end - s.in_start >= size;
 }
 
-bool flush(Streams& s) {
-  const std::size_t used = s.out_used;
-  s.out_used = 0;
-  if (std::fwrite(s.out, 1, used, s.output) == used) return true;
-  cli::report_system_error("Error writing output file", errno);
+bool report_write_error(int error) {
+  cli::report_system_error("Error writing output file", error);
   return false;
 }
+
+// Waits until every line handed over is written; false, once reported, if
+// any could not be. Called before anything else is said, so the messages
+// come as they would if each write were made at once.
+bool settle(Streams& s) {
+#if DCT_THREADS
+  if (s.writing) {
+    Writer& w = s.writer;
+    std::unique_lock<std::mutex> guard(w.lock);
+    w.changed.wait(guard, [&] { return !w.busy; });
+    if (w.failed) return report_write_error(w.error);
+  }
+#endif
+  return true;
+}
+
+// Writes the lines gathered, or hands them to the writer's thread.
+bool flush(Streams& s) {
+  if (!settle(s)) return false;
+  const char* bytes = s.out[s.filling];
+  const std::size_t used = s.out_used;
+  s.out_used = 0;
+#if DCT_THREADS
+  if (s.writing) {
+    Writer& w = s.writer;
+    const std::lock_guard<std::mutex> guard(w.lock);
+    w.bytes = bytes;
+    w.size = used;
+    w.busy = true;
+    w.changed.notify_all();
+    s.filling ^= 1;
+    return true;
+  }
+#endif
+  if (std::fwrite(bytes, 1, used, s.output) == used) return true;
+  return report_write_error(errno);
+}
+
+// Starts the writer's thread where there are threads and processors for it,
+// and stops it again when the listing ends, however it ends.
+struct WriterThread {
+  WriterThread(Streams& streams, Writes writes) : s(streams) {
+#if DCT_THREADS
+    s.writing = false;
+    if (writes != Writes::behind || std::thread::hardware_concurrency() < 2) return;
+    Writer& w = s.writer;
+    w.output = s.output;
+    w.busy = w.failed = w.stop = false;
+    try {
+      w.thread = std::thread(write_buffers, std::ref(w));
+      s.writing = true;
+    } catch (const std::exception&) {  // no thread, or no storage for one: write here
+    }
+#else
+    static_cast<void>(writes);
+#endif
+  }
+  ~WriterThread() {
+#if DCT_THREADS
+    if (!s.writing) return;
+    {
+      const std::lock_guard<std::mutex> guard(s.writer.lock);
+      s.writer.stop = true;
+      s.writer.changed.notify_all();
+    }
+    s.writer.thread.join();
+    s.writing = false;
+#endif
+  }
+  WriterThread(const WriterThread&) = delete;
+  WriterThread& operator=(const WriterThread&) = delete;
+  Streams& s;
+};
 
 }  // namespace
 
@@ -80,6 +200,7 @@ template <int LENGTH>
 ListResult list_length(Streams& s, const CountTable& count_table) {
   constexpr std::size_t SIZE = static_cast<std::size_t>(record_size(LENGTH));
   constexpr std::size_t LINE = LENGTH + 1;
+  if (!settle(s)) return ListResult::write_failed;
   std::printf("== Words of length %d ==\n", LENGTH);
   for (int letter = 0; letter < LETTER_COUNT; ++letter) {
     const char first = static_cast<char>('A' + letter);
@@ -87,7 +208,7 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
     std::size_t left = count;
     while (left > 0) {
       if (s.in_end - s.in_start < SIZE && !fill(s, SIZE)) {
-        if (!flush(s)) return ListResult::write_failed;
+        if (!flush(s) || !settle(s)) return ListResult::write_failed;
         cli::report("Failed to read word data\n");
         return ListResult::cut_short;
       }
@@ -98,7 +219,8 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
       if (run > left) run = left;
       if (run > (OUT_CHUNK - s.out_used) / LINE) run = (OUT_CHUNK - s.out_used) / LINE;
       const unsigned char* record = s.in + s.in_start;
-      char* line = s.out + s.out_used;
+      char* const out = s.out[s.filling];
+      char* line = out + s.out_used;
       for (const unsigned char* end = record + run * SIZE; record != end; record += SIZE) {
         // The decoder also writes where the line end and the next line go.
         if (unpack_word_padded<LENGTH - 1>(record, line + 1)) {
@@ -106,11 +228,12 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
           line[LENGTH] = '\n';
           line += LINE;
         } else {
+          if (!settle(s)) return ListResult::write_failed;
           std::fputs("(invalid word data)\n", stdout);
         }
       }
       s.in_start = static_cast<std::size_t>(record - s.in);
-      s.out_used = static_cast<std::size_t>(line - s.out);
+      s.out_used = static_cast<std::size_t>(line - out);
       left -= run;
     }
   }
@@ -128,7 +251,7 @@ ListResult list_lengths(Streams& s, const CountTable& count_table, std::integer_
 
 }  // namespace
 
-ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& count_table) {
+ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& count_table, Writes writes) {
   if (std::fseek(input, WORDS_OFFSET, SEEK_SET) != 0) {
     cli::report("Failed to seek to word data\n");
     return ListResult::cut_short;
@@ -137,9 +260,10 @@ ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& cou
   s.input = input;
   s.output = output;
   s.in_start = s.in_end = s.out_used = 0;
+  const WriterThread writer(s, writes);
   const ListResult result = list_lengths(s, count_table, std::make_integer_sequence<int, LENGTH_COUNT>{});
   if (result != ListResult::done) return result;
-  return flush(s) ? ListResult::done : ListResult::write_failed;
+  return flush(s) && settle(s) ? ListResult::done : ListResult::write_failed;
 }
 
 }  // namespace wordsift

@@ -22,6 +22,12 @@ enum class ListResult {
 // line per word length and a line per undecodable record to standard output.
 // Prints its own message for every failure; the lines written before one stay
 // in output.
-ListResult list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table);
+// Where the listing's writes are made: on a thread of their own while the
+// decoding goes on, where the host has threads to spare, or on the calling
+// thread. The results, the messages and the file are the same.
+enum class Writes { behind, in_turn };
+
+ListResult list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table,
+                      Writes writes);
 
 }  // namespace wordsift

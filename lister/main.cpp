@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::fclose(input);
     return 1;
   }
-  const wordsift::ListResult result = wordsift::list_words(input, output, *counts);
+  const wordsift::ListResult result = wordsift::list_words(input, output, *counts, wordsift::Writes::behind);
   std::fclose(input);
   if (std::fclose(output) != 0) {
     if (result != wordsift::ListResult::write_failed)
