@@ -458,11 +458,11 @@ IntakeResult collect_words(std::FILE* input, Intake& intake, int scanners) {
 
 int default_scanners() {
 #if DCT_THREADS
-  // The reading and the taking thread are mostly waiting, so they share
-  // what is left over.
-  const int processors = static_cast<int>(std::thread::hardware_concurrency());
-  if (processors < 2) return 0;
-  return processors - 2 < 1 ? 1 : processors - 2 < MOST_SCANNERS ? processors - 2 : MOST_SCANNERS;
+  // The reading and the taking thread need a processor each; with fewer
+  // than three, the threads would only take turns, so one does all.
+  const int left_over = static_cast<int>(std::thread::hardware_concurrency()) - 2;
+  if (left_over < 1) return 0;
+  return left_over < MOST_SCANNERS ? left_over : MOST_SCANNERS;
 #else
   return 0;
 #endif

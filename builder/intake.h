@@ -138,7 +138,8 @@ void reset_intake(Intake& intake);
 // count of scanners gives the same tables.
 IntakeResult collect_words(std::FILE* input, Intake& intake, int scanners);
 
-// The scanners for this machine: one fewer than its processors, at most MOST_SCANNERS.
+// The scanners for this machine: its processors less two, at most
+// MOST_SCANNERS; none below three processors.
 int default_scanners();
 
 }  // namespace wordkiln
