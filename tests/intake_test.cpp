@@ -15,6 +15,9 @@ namespace {
 
 using namespace wordkiln;
 
+bool is_separator(unsigned char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 struct Kept {
   int length;
   char letter;
@@ -191,7 +194,7 @@ std::vector<std::string> tables_of(const Intake& intake) {
   return tables;
 }
 
-TEST_F(IntakeTest, ScanningThreadsChangeNothing) {
+TEST_F(IntakeTest, ALongListReadsAsByteByByteOnEveryCountOfThreads) {
   // Many more chunks than the intake holds at once, tokens of every kind
   // across their edges, and buckets that fill up on the way.
   std::string input;
@@ -207,20 +210,42 @@ TEST_F(IntakeTest, ScanningThreadsChangeNothing) {
     const char* separators[] = {" ", "\n", "\r\n", "  \n"};
     input += separators[next(4)];
   }
-  intake_of(input, *intake_, 0);
-  const std::vector<std::string> alone = tables_of(*intake_);
-  for (const int scanners : {1, 2, MOST_SCANNERS}) {
+  // What a plain reading byte by byte keeps and skips.
+  std::vector<std::string> kept[TABLE_LENGTHS][LETTERS];
+  unsigned long long skipped[TABLE_LENGTHS][LETTERS] = {};
+  for (std::size_t at = 0; at < input.size();) {
+    if (is_separator(static_cast<unsigned char>(input[at]))) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < input.size() && !is_separator(static_cast<unsigned char>(input[at]))) ++at;
+    const std::size_t length = at - start;
+    const int letter = dictformat::letter_code(input[start]);
+    if (length < 2 || length > 15 || letter < 0) continue;
+    if (kept[length][letter].size() < BUCKET_CAPACITY)
+      kept[length][letter].push_back(input.substr(start, length));
+    else
+      ++skipped[length][letter];
+  }
+  std::vector<std::string> expected;
+  for (int length = dictformat::MIN_WORD_LENGTH; length < TABLE_LENGTHS; ++length) {
+    for (int letter = 0; letter < LETTERS; ++letter) {
+      std::string bucket = std::to_string(length) + static_cast<char>('A' + letter) + " skipped " +
+                           std::to_string(skipped[length][letter]) + ":";
+      for (const std::string& word : kept[length][letter]) bucket += " " + word;
+      expected.push_back(bucket);
+    }
+  }
+  for (const int scanners : {0, 1, 2, MOST_SCANNERS}) {
     intake_of(input, *intake_, scanners);
-    EXPECT_EQ(tables_of(*intake_), alone) << scanners;
+    EXPECT_EQ(tables_of(*intake_), expected) << scanners;
   }
 }
 
 }  // namespace
 
 namespace {
-
-bool is_separator(unsigned char c) { return c == ' ' || c == '\r' || c == '\n'; }
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 void expect_masks(const unsigned char* block, const std::string& context) {
   std::uint64_t separators = 0, letters = 0;
