@@ -52,7 +52,7 @@ inline bool keep_word(const char* text, std::size_t length, int column, Intake& 
   intake.fill_counts.fill[length][letter] = fill + 1;
   ++intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter];
   if (fill + 1 == BUCKET_CAPACITY) {
-    const auto bucket = static_cast<unsigned>(length * 32 + static_cast<std::size_t>(column));
+    const auto bucket = static_cast<unsigned>(bucket_number(length, column));
     intake.full.bits[bucket / 64].fetch_or(std::uint64_t{1} << (bucket % 64), std::memory_order_relaxed);
   }
   return true;
@@ -63,7 +63,7 @@ bool keep_token(const char* text, std::size_t length, Intake& intake) {
   const bool wrong_length = length - dictformat::MIN_WORD_LENGTH >
                             std::size_t{dictformat::MAX_WORD_LENGTH - dictformat::MIN_WORD_LENGTH};
   if (wrong_length || dictformat::LETTER_CODES.code[static_cast<unsigned char>(text[0])] < 0) return true;
-  const int column = text[0] & 31;
+  const int column = column_of(text[0]);
   ++intake.offered.offered[length][column];
   return keep_word(text, length, column, intake);
 }
@@ -230,8 +230,8 @@ void scan_chunk(Chunk& chunk, const FullBuckets& full) {
     const unsigned shift = start % 64;
     // The separators from the start on: the first is 2 to 15 bytes away.
     const std::uint64_t ahead = (from[0] >> shift) | ((from[1] << 1) << (63 - shift));
-    const std::uint32_t found =
-        found_word(start, static_cast<std::size_t>(lowest_bit(ahead)), chunk.bytes[start] & 31);
+    const std::uint32_t found = found_word(start, static_cast<std::size_t>(lowest_bit(ahead)),
+                                           column_of(static_cast<char>(chunk.bytes[start])));
     const int bucket = found_bucket(found);
     ++chunk.offered[bucket];
     *listed_end = found;
@@ -250,8 +250,9 @@ bool take_chunk(Carry& carry, const Chunk& chunk, Intake& intake) {
     if (!keep_token(carry.bytes, carry.length, intake)) return false;
   }
   for (int length = 0; length < TABLE_LENGTHS; ++length)
-    for (int column = 0; column < 32; ++column)
-      intake.offered.offered[length][column] += chunk.offered[length * 32 + column];
+    for (int column = 0; column < COLUMNS; ++column)
+      intake.offered.offered[length][column] +=
+          chunk.offered[bucket_number(static_cast<std::size_t>(length), column)];
   const char* text = reinterpret_cast<const char*>(chunk.bytes);
   for (std::size_t i = 0; i < chunk.word_count; ++i) {
     const std::uint32_t word = chunk.words[i];

@@ -29,14 +29,21 @@ struct FillCounts {
 // updates for a word that a full bucket has no room for. Its columns are the
 // low five bits of the first letter, 1 for A and a to 26 for Z and z, which
 // cost no lookup.
+inline constexpr int COLUMNS = 32;
+
 struct OfferedCounts {
-  unsigned long long offered[TABLE_LENGTHS][32];
+  unsigned long long offered[TABLE_LENGTHS][COLUMNS];
 };
 
 constexpr int offered_column(int letter) { return letter + 1; }
+// The column of a word that starts with an ASCII letter.
+constexpr int column_of(char first) { return first & (COLUMNS - 1); }
 
-// A bucket as one number: its length and the column of its letter.
-inline constexpr int BUCKET_NUMBERS = TABLE_LENGTHS * 32;
+// A bucket as one number, the row and column of the OfferedCounts flattened.
+inline constexpr int BUCKET_NUMBERS = TABLE_LENGTHS * COLUMNS;
+constexpr int bucket_number(std::size_t length, int column) {
+  return static_cast<int>(length) * COLUMNS + column;
+}
 
 // Which buckets are full: set once, never cleared, so a thread that sees a
 // bucket full may leave its words out, whatever the rest of the intake is doing.
@@ -64,13 +71,18 @@ inline constexpr std::size_t READ_CHUNK = 1 << 17;
 inline constexpr std::size_t CHUNK_BLOCKS = READ_CHUNK / 64;
 
 // A word found in a chunk: its offset and its bucket number, in one number.
+static_assert(std::uint64_t{READ_CHUNK} * BUCKET_NUMBERS <= std::uint64_t{1} << 32,
+              "offsets fit beside buckets");
 constexpr std::uint32_t found_word(std::size_t start, std::size_t length, int column) {
-  return static_cast<std::uint32_t>(start << 9 | length << 5 | static_cast<std::size_t>(column));
+  return static_cast<std::uint32_t>(start * BUCKET_NUMBERS +
+                                    static_cast<std::size_t>(bucket_number(length, column)));
 }
-constexpr std::size_t found_start(std::uint32_t word) { return word >> 9; }
-constexpr int found_bucket(std::uint32_t word) { return static_cast<int>(word & (BUCKET_NUMBERS - 1)); }
-constexpr std::size_t found_length(std::uint32_t word) { return (word >> 5) & 15; }
-constexpr int found_column(std::uint32_t word) { return static_cast<int>(word & 31); }
+constexpr std::size_t found_start(std::uint32_t word) { return word / BUCKET_NUMBERS; }
+constexpr int found_bucket(std::uint32_t word) { return static_cast<int>(word % BUCKET_NUMBERS); }
+constexpr std::size_t found_length(std::uint32_t word) {
+  return static_cast<std::size_t>(found_bucket(word) / COLUMNS);
+}
+constexpr int found_column(std::uint32_t word) { return found_bucket(word) % COLUMNS; }
 
 // One chunk of the input on its way through the intake: read, then scanned
 // for words by whichever thread is free, then taken into the tables in input

@@ -83,8 +83,7 @@ struct Streams {
   int filling = 0;
   std::size_t out_used = 0;
 #if DCT_THREADS
-  Writer writer;
-  bool writing = false;  // the writer's thread runs
+  Writer writer;  // its thread is joinable while it runs
 #endif
 };
 
@@ -108,7 +107,7 @@ bool report_write_error(int error) {
 // come as they would if each write were made at once.
 bool settle(Streams& s) {
 #if DCT_THREADS
-  if (s.writing) {
+  if (s.writer.thread.joinable()) {
     Writer& w = s.writer;
     std::unique_lock<std::mutex> guard(w.lock);
     w.changed.wait(guard, [&] { return !w.busy; });
@@ -125,7 +124,7 @@ bool flush(Streams& s) {
   const std::size_t used = s.out_used;
   s.out_used = 0;
 #if DCT_THREADS
-  if (s.writing) {
+  if (s.writer.thread.joinable()) {
     Writer& w = s.writer;
     const std::lock_guard<std::mutex> guard(w.lock);
     w.bytes = bytes;
@@ -145,14 +144,12 @@ bool flush(Streams& s) {
 struct WriterThread {
   WriterThread(Streams& streams, Writes writes) : s(streams) {
 #if DCT_THREADS
-    s.writing = false;
     if (writes != Writes::behind || std::thread::hardware_concurrency() < 2) return;
     Writer& w = s.writer;
     w.output = s.output;
     w.busy = w.failed = w.stop = false;
     try {
       w.thread = std::thread(write_buffers, std::ref(w));
-      s.writing = true;
     } catch (const std::exception&) {  // no thread, or no storage for one: write here
     }
 #else
@@ -161,14 +158,13 @@ struct WriterThread {
   }
   ~WriterThread() {
 #if DCT_THREADS
-    if (!s.writing) return;
+    if (!s.writer.thread.joinable()) return;
     {
       const std::lock_guard<std::mutex> guard(s.writer.lock);
       s.writer.stop = true;
       s.writer.changed.notify_all();
     }
     s.writer.thread.join();
-    s.writing = false;
 #endif
   }
   WriterThread(const WriterThread&) = delete;
