@@ -137,7 +137,12 @@ TEST(Wordkiln, TotalKeepsOnlyItsLow16Bits) {
   std::string input;
   for (int length = 2; length <= 3; ++length)
     for (char letter = 'A'; letter < 'A' + 20; ++letter)
-      for (int i = 0; i < 2000; ++i) input += std::string(1, letter) + std::string(length - 1, 'B') + "\n";
+      for (int i = 0; i < 2000; ++i) {
+        // Appended piece by piece: GCC 12 warns wrongly on a chain of + here in C++20.
+        input += letter;
+        input.append(static_cast<std::size_t>(length - 1), 'B');
+        input += '\n';
+      }
   dir.write("words.txt", input);
   EXPECT_EQ(dir.run(Program::wordkiln, {"words.txt", "out.dct"}).status, 0);
   const auto file = dir.read("out.dct");
