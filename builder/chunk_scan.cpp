@@ -77,20 +77,6 @@ void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const
     found.first_separator = first < size ? first : size;
   }
 
-  std::uint32_t* const words = found.words;
-  std::uint32_t* words_end = words;
-  std::uint64_t previous_separator = opens_in_token ? 0 : 1;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    const std::uint64_t here = separators[block];
-    const std::uint64_t next = separators[block + 1];
-    const std::uint64_t token_starts = ~here & ((here << 1) | previous_separator);
-    const std::uint64_t one_byte = (here >> 1) | (next << 63);
-    const std::uint64_t starts = token_starts & masks.letters[block] & ~one_byte & ~long_runs(here, next);
-    words_end =
-        append_positions(words_end, static_cast<std::uint32_t>(64 * block), starts, std::popcount(starts));
-    previous_separator = here >> 63;
-  }
-
   const std::size_t last = size - 1;
   if (((separators[last / 64] >> (last % 64)) & 1) == 0) {
     // The token still open at the end starts after the chunk's last separator.
@@ -98,26 +84,41 @@ void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const
     std::uint64_t before = separators[block] & ((std::uint64_t{2} << (last % 64)) - 1);
     while (before == 0 && block > 0) before = separators[--block];
     found.open_start = before == 0 ? 0 : 64 * block + 64 - static_cast<std::size_t>(std::countl_zero(before));
-    // The padding ended it with the chunk; it goes on into the next one.
-    if (words_end != words && words_end[-1] == found.open_start) --words_end;
   }
 
-  // Every word is counted; only those whose bucket may have room stay listed.
+  // Every word is counted; only those whose bucket may have room are listed,
+  // so a chunk of words for full buckets writes nothing.
   std::uint64_t full_bits[BUCKET_NUMBERS / 64] = {};
   for (int i = 0; i < BUCKET_NUMBERS / 64; ++i) full_bits[i] = full.bits[i].load(std::memory_order_relaxed);
+  std::uint32_t* const words = found.words;
   std::uint32_t* listed_end = words;
-  for (const std::uint32_t* word = words; word != words_end; ++word) {
-    const std::size_t start = *word;
-    const std::uint64_t* from = separators + start / 64;
-    const unsigned shift = start % 64;
-    // The separators from the start on: the first is 2 to 15 bytes away.
-    const std::uint64_t ahead = (from[0] >> shift) | ((from[1] << 1) << (63 - shift));
-    const std::uint32_t word_found = found_word(start, static_cast<std::size_t>(std::countr_zero(ahead)),
-                                                column_of(static_cast<char>(bytes[start])));
-    const int bucket = found_bucket(word_found);
-    ++offered.offered[bucket / COLUMNS][bucket % COLUMNS];
-    *listed_end = word_found;
-    listed_end += ((full_bits[bucket / 64] >> (bucket % 64)) & 1) ^ 1;
+  std::uint64_t previous_separator = opens_in_token ? 0 : 1;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::uint64_t here = separators[block];
+    const std::uint64_t next = separators[block + 1];
+    const std::uint64_t token_starts = ~here & ((here << 1) | previous_separator);
+    const std::uint64_t one_byte = (here >> 1) | (next << 63);
+    std::uint64_t starts = token_starts & masks.letters[block] & ~one_byte & ~long_runs(here, next);
+    // The padding ended the open token with the chunk; it goes on into the next one.
+    if (found.open_start / 64 == block) starts &= ~(std::uint64_t{1} << (found.open_start % 64));
+    previous_separator = here >> 63;
+    // A word takes three bytes with its separator: at most 22 start in a block.
+    std::uint32_t positions[22 + 8];
+    const int count = std::popcount(starts);
+    append_positions(positions, static_cast<std::uint32_t>(64 * block), starts, count);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t start = positions[i];
+      const std::uint64_t* from = separators + start / 64;
+      const unsigned shift = start % 64;
+      // The separators from the start on: the first is 2 to 15 bytes away.
+      const std::uint64_t ahead = (from[0] >> shift) | ((from[1] << 1) << (63 - shift));
+      const std::uint32_t word_found = found_word(start, static_cast<std::size_t>(std::countr_zero(ahead)),
+                                                  column_of(static_cast<char>(bytes[start])));
+      const int bucket = found_bucket(word_found);
+      ++offered.offered[bucket / COLUMNS][bucket % COLUMNS];
+      *listed_end = word_found;
+      listed_end += ((full_bits[bucket / 64] >> (bucket % 64)) & 1) ^ 1;
+    }
   }
   found.count = static_cast<std::size_t>(listed_end - words);
 }
