@@ -9,7 +9,6 @@
 
 #if DCT_THREADS
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -31,6 +30,7 @@ struct Chunk {
   alignas(64) unsigned char bytes[READ_CHUNK + COPY_BYTES];
   std::size_t size;
   bool opens_in_token;  // the byte before the chunk belongs to a token
+  bool last;            // the input ends with this chunk
   ChunkWords found;
 #if DCT_THREADS
   // One more than the number of the chunk last scanned here.
@@ -104,7 +104,8 @@ void read_chunk(Reader& reader, Chunk& chunk) {
     const unsigned char last = chunk.bytes[chunk.size - 1];
     reader.last_in_token = last != ' ' && last != '\r' && last != '\n';
   }
-  if (read < READ_CHUNK) {
+  chunk.last = read < READ_CHUNK;
+  if (chunk.last) {
     reader.ended = true;
     reader.failed = std::ferror(reader.input) != 0;
     reader.error = errno;
@@ -135,25 +136,30 @@ IntakeResult collect_alone(std::FILE* input, WordStore& store) {
 }
 
 #if DCT_THREADS
-// Waits until ready() holds. Work comes every few microseconds, and waking
-// a blocked thread costs far more than that, so it first spins, then
-// yields, and only then sleeps, so that a slow input costs no processor time.
-template <class Ready>
-void wait_until(Ready ready) {
-  for (int i = 0; i < 64; ++i) {
-    if (ready()) return;
+// Waits until done(value) holds for the value of x, and gives that value.
+// Work comes every few microseconds, and waking a blocked thread costs more
+// than that, so it first spins, then yields, for a fraction of a
+// millisecond; then it blocks until x changes, so that a slow input costs
+// no processor time. Whoever changes x notifies.
+template <class Done>
+std::size_t wait_for(const std::atomic<std::size_t>& x, Done done) {
+  std::size_t seen = x.load(std::memory_order_acquire);
+  for (int i = 0; i < 64 && !done(seen); ++i) {
 #if defined(__SSE2__) || defined(_M_X64)
     _mm_pause();
 #endif
+    seen = x.load(std::memory_order_acquire);
   }
-  for (int i = 0; i < 256; ++i) {
-    if (ready()) return;
+  for (int i = 0; i < 256 && !done(seen); ++i) {
     std::this_thread::yield();
+    seen = x.load(std::memory_order_acquire);
   }
-  while (!ready()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  while (!done(seen)) {
+    x.wait(seen, std::memory_order_acquire);
+    seen = x.load(std::memory_order_acquire);
+  }
+  return seen;
 }
-
-constexpr std::size_t NOT_YET = ~std::size_t{0};
 
 // What a thread that scans works with.
 struct Scanner {
@@ -163,6 +169,12 @@ struct Scanner {
 
 // Chunks in flight: one for each scanner, one being read and one being taken.
 constexpr std::size_t chunk_slots(int scanners) { return static_cast<std::size_t>(scanners) + 2; }
+
+// The reading thread's progress in one number, so that a scanner waits on
+// one value: the chunks read, times two, plus one once the input has ended.
+constexpr std::size_t reading(std::size_t chunks, bool ended) { return 2 * chunks + (ended ? 1 : 0); }
+constexpr std::size_t chunks_read(std::size_t progress) { return progress / 2; }
+constexpr bool reading_ended(std::size_t progress) { return progress % 2 != 0; }
 
 // What the threads share. Chunk n goes into slot n % slots, and each count
 // says how far one stage has come, so each slot and the reader belong to one
@@ -176,24 +188,22 @@ struct Pipeline {
   Reader reader;
   Chunk* const chunks;
   const std::size_t slots;
-  std::atomic<std::size_t> read{0};         // chunks read
-  std::atomic<std::size_t> total{NOT_YET};  // chunks in all, once the input has ended
-  std::atomic<std::size_t> claimed{0};      // chunks claimed by a scanner
-  std::atomic<std::size_t> taken{0};        // chunks taken
-  std::atomic<bool> stop{false};            // the words are no longer wanted
+  std::atomic<std::size_t> read{reading(0, false)};  // as reading() gives it
+  std::atomic<std::size_t> claimed{0};               // chunks claimed by a scanner
+  std::atomic<std::size_t> taken{0};                 // chunks taken
 };
+
+void publish_reading(Pipeline& p, std::size_t progress) {
+  p.read.store(progress, std::memory_order_release);
+  p.read.notify_all();
+}
 
 // The reading thread: reads ahead into the slots as they are taken.
 void read_chunks(Pipeline& p) {
-  for (std::size_t n = 0;; ++n) {
-    wait_until([&] { return p.stop.load() || p.taken.load(std::memory_order_acquire) + p.slots > n; });
-    if (p.stop.load()) return;
+  for (std::size_t n = 0; !p.reader.ended; ++n) {
+    wait_for(p.taken, [&](std::size_t taken) { return taken + p.slots > n; });
     read_chunk(p.reader, p.chunks[n % p.slots]);
-    p.read.store(n + 1, std::memory_order_release);
-    if (p.reader.ended) {
-      p.total.store(n + 1, std::memory_order_release);
-      return;
-    }
+    publish_reading(p, reading(n + 1, p.reader.ended));
   }
 }
 
@@ -201,16 +211,14 @@ void read_chunks(Pipeline& p) {
 void scan_chunks(Pipeline& p, Scanner& scanner) {
   for (;;) {
     const std::size_t n = p.claimed.fetch_add(1);
-    bool ready = false;
-    wait_until([&] {
-      ready = p.read.load(std::memory_order_acquire) > n;
-      return ready || p.stop.load() || p.total.load(std::memory_order_acquire) <= n;
-    });
-    if (!ready) return;
+    const std::size_t progress = wait_for(
+        p.read, [n](std::size_t seen) { return chunks_read(seen) > n || reading_ended(seen); });
+    if (chunks_read(progress) <= n) return;  // the input ended before this chunk
     Chunk& chunk = p.chunks[n % p.slots];
     scan_chunk(chunk.read_bytes(), chunk.opens_in_token, p.store.full, scanner.masks, scanner.offered,
                chunk.found);
     chunk.scanned.store(n + 1, std::memory_order_release);
+    chunk.scanned.notify_one();  // the taker is the only one to wait for it
   }
 }
 
@@ -238,23 +246,22 @@ std::optional<IntakeResult> collect_together(std::FILE* input, WordStore& store,
   int started = 0;
   while (started < scanners && start_thread(threads[started], scan_chunks, p, scanning[started])) ++started;
   const int scanning_threads = started;
-  const bool reading = started > 0 && start_thread(threads[started], read_chunks, p);
-  if (reading) ++started;
+  const bool reader = started > 0 && start_thread(threads[started], read_chunks, p);
+  if (reader) ++started;
+  // The scanners started stop at once when nothing is read.
+  if (!reader) publish_reading(p, reading(0, true));
   Carry carry;
-  for (std::size_t n = 0; reading; ++n) {
+  for (std::size_t n = 0; reader; ++n) {
     Chunk& chunk = chunks[n % slots];
-    bool ready = false;
-    wait_until([&] {
-      ready = chunk.scanned.load(std::memory_order_acquire) == n + 1;
-      return ready || p.total.load(std::memory_order_acquire) <= n;
-    });
-    if (!ready) break;  // every chunk is taken
+    wait_for(chunk.scanned, [n](std::size_t scanned) { return scanned == n + 1; });
     take_chunk(carry, chunk, store);
+    const bool last = chunk.last;  // the slot is the reader's again once taken
     p.taken.store(n + 1, std::memory_order_release);
+    p.taken.notify_one();  // the reader is the only one to wait for it
+    if (last) break;
   }
-  p.stop.store(true);
   for (int i = 0; i < started; ++i) threads[i].join();
-  if (!reading) return std::nullopt;
+  if (!reader) return std::nullopt;
   for (int i = 0; i < scanning_threads; ++i) add_offered(store, scanning[i].offered);
   return finish(p.reader, carry, store);
 }

@@ -230,6 +230,33 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
   EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\n");
 }
 
+TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
+  if (harness::windows_host() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
+  TempDir dir;
+  // 300,000 words of every length, no bucket full: their copies need
+  // storage well after the start.
+  std::string input;
+  for (int i = 0; i < 300000; ++i) {
+    input += static_cast<char>('A' + i % 26);
+    const int length = 2 + i / 26 % 14;
+    for (int n = i, k = 1; k < length; ++k, n /= 3) input += static_cast<char>('a' + n % 3);
+    input += '\n';
+  }
+  dir.write("words.txt", input);
+  ASSERT_EQ(dir.run(Program::wordkiln, {"words.txt", "free.dct"}).status, 0);
+  // Room for the program and its words on one thread, not for the stacks
+  // of all its threads where it would start them.
+  harness::RunOptions options;
+  options.address_space_limit = 50000L * 1024;
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "tight.dct"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Encoding complete!\n");
+  EXPECT_EQ(r.err, "");
+  const auto free_run = dir.read("free.dct");
+  ASSERT_TRUE(free_run);
+  EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_run));
+}
+
 TEST(Wordkiln, NoStorageForWordsIsReported) {
   if (harness::windows_host() || harness::sanitized_build()) GTEST_SKIP() << "needs the allocation shim";
   TempDir dir;
