@@ -185,6 +185,28 @@ std::string largest_dictionary() {
   return file;
 }
 
+// (d) The lines of a system word list that hold letters only: a list as
+// users have them. False when there is no such list.
+bool letters_only_lines(const std::string& from, const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  std::string text, line;
+  for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    const bool letters = !line.empty() && std::all_of(line.begin(), line.end(), [](char ch) {
+      return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    });
+    if (letters) text += line + '\n';
+    line.clear();
+  }
+  std::fclose(in);
+  write_file(to, text);
+  return true;
+}
+
 double mib(const std::string& path) { return static_cast<double>(fs::file_size(path)) / (1024.0 * 1024.0); }
 
 struct Row {
@@ -237,6 +259,7 @@ int main(int argc, char** argv) {
   const std::string mixed = dir + "/mixed.txt", full = dir + "/full.txt", largest = dir + "/largest.dct";
   const std::string out_dct = dir + "/out.dct", full_dct = dir + "/full.dct", listing = dir + "/listing.txt";
   const std::string copy = dir + "/copy.txt";
+  const std::string system_list = REALISTIC_LIST, realistic = dir + "/realistic.txt";
 
   std::printf("generating inputs in %s ...\n", dir.c_str());
   std::fflush(stdout);
@@ -247,6 +270,7 @@ int main(int argc, char** argv) {
     write_file(mixed, mixed_list());
     write_file(full, full_list());
     write_file(largest, largest_dictionary());
+    if (!letters_only_lines(system_list, realistic)) fs::remove(realistic);
     _exit(0);
   }
   int made = 0;
@@ -288,17 +312,16 @@ int main(int argc, char** argv) {
 
   // (d) A list as users have them: a few megabytes of dictionary words, many
   // buckets overflowing, where the fixed cost of a run shows.
-  const std::string realistic = REALISTIC_LIST;
   std::error_code missing;
   const bool have_realistic = fs::is_regular_file(realistic, missing);
   Row kiln_d{"Wordkiln FILE out.dct", {}, 0}, cp_d{"cp FILE COPY", {}, 0};
   if (have_realistic) {
-    std::printf("(d) realistic list %s (%.1f MiB)\n", realistic.c_str(), mib(realistic));
+    std::printf("(d) the letters-only lines of %s (%.1f MiB)\n", system_list.c_str(), mib(realistic));
     kiln_d = {kiln_d.what, run({kiln, realistic, out_dct}, runs, "", out_dct), mib(realistic)};
     cp_d = {cp_d.what, run({"cp", realistic, copy}, runs, "", copy), mib(realistic)};
     for (const Row& row : {kiln_d, cp_d}) print_row(row);
   } else {
-    std::printf("(d) realistic list skipped: no %s (Debian's wamerican-huge)\n", realistic.c_str());
+    std::printf("(d) realistic list skipped: no %s (Debian's wamerican-huge)\n", system_list.c_str());
   }
 
   std::printf("\ngoals\n");
