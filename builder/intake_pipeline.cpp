@@ -31,6 +31,7 @@ struct Chunk {
   std::size_t size;
   bool opens_in_token;  // the byte before the chunk belongs to a token
   bool last;            // the input ends with this chunk
+  std::size_t end;      // bytes of the input up to the end of this chunk
   ChunkWords found;
 #if DCT_THREADS
   // One more than the number of the chunk last scanned here.
@@ -85,7 +86,8 @@ struct Reader {
   bool last_in_token = false;  // the last byte read belongs to a token
   bool ended = false;          // the input has ended or failed
   bool failed = false;
-  int error = 0;  // errno of a failure, for the calling thread
+  int error = 0;          // errno of a failure, for the calling thread
+  std::size_t bytes = 0;  // read so far, less a byte-order mark
 };
 
 void read_chunk(Reader& reader, Chunk& chunk) {
@@ -99,6 +101,8 @@ void read_chunk(Reader& reader, Chunk& chunk) {
     chunk.size = read - 3;
   }
   reader.first = false;
+  reader.bytes += chunk.size;
+  chunk.end = reader.bytes;
   chunk.opens_in_token = reader.last_in_token;
   if (chunk.size > 0) {
     const unsigned char last = chunk.bytes[chunk.size - 1];
@@ -163,6 +167,7 @@ std::size_t wait_for(const std::atomic<std::size_t>& x, Done done) {
 
 // What a thread that scans works with.
 struct Scanner {
+  int part;  // of the WordTable, for its first touches
   ScanMasks masks;
   OfferedCounts offered;  // the words it found, added to the store's at the end
 };
@@ -191,6 +196,8 @@ struct Pipeline {
   std::atomic<std::size_t> read{reading(0, false)};  // as reading() gives it
   std::atomic<std::size_t> claimed{0};               // chunks claimed by a scanner
   std::atomic<std::size_t> taken{0};                 // chunks taken
+  std::atomic<std::size_t> started{0};               // scanners started, once all are
+  std::atomic<std::size_t> warmed{0};                // scanners done with their part of the table
 };
 
 void publish_reading(Pipeline& p, std::size_t progress) {
@@ -207,8 +214,26 @@ void read_chunks(Pipeline& p) {
   }
 }
 
+// First touches cost microseconds each, and the taking thread, which
+// keeps every word, would stop for each page of the store it reaches. A
+// list longer than a chunk has its WordTable touched by the scanners before
+// any word is taken, and the copies of each chunk's words by the scanner of
+// the chunk: a chunk's words take no more bytes than the chunk and those
+// before it, so the taker is never in the part being touched.
+void warm_part_of_table(Pipeline& p, int part) {
+  const std::size_t progress = wait_for(
+      p.read, [](std::size_t seen) { return chunks_read(seen) > 0 || reading_ended(seen); });
+  const bool longer_than_a_chunk = chunks_read(progress) > 0 && !reading_ended(progress);
+  // Only once all are started is it known how many share the table.
+  const int parts = static_cast<int>(wait_for(p.started, [](std::size_t n) { return n != 0; }));
+  if (longer_than_a_chunk) warm_table(p.store, part, parts);
+  p.warmed.fetch_add(1, std::memory_order_release);
+  p.warmed.notify_one();
+}
+
 // A scanning thread: claims the next chunk and scans it once it is read.
 void scan_chunks(Pipeline& p, Scanner& scanner) {
+  warm_part_of_table(p, scanner.part);
   for (;;) {
     const std::size_t n = p.claimed.fetch_add(1);
     const std::size_t progress = wait_for(
@@ -217,6 +242,7 @@ void scan_chunks(Pipeline& p, Scanner& scanner) {
     Chunk& chunk = p.chunks[n % p.slots];
     scan_chunk(chunk.read_bytes(), chunk.opens_in_token, p.store.full, scanner.masks, scanner.offered,
                chunk.found);
+    warm_copies(p.store, chunk.end - chunk.size + COPY_BYTES, chunk.end + COPY_BYTES);
     chunk.scanned.store(n + 1, std::memory_order_release);
     chunk.scanned.notify_one();  // the taker is the only one to wait for it
   }
@@ -244,15 +270,22 @@ std::optional<IntakeResult> collect_together(std::FILE* input, WordStore& store,
   Pipeline p(store, input, chunks.get(), slots);
   std::thread threads[MOST_SCANNERS + 1];
   int started = 0;
+  for (int i = 0; i < scanners; ++i) scanning[i].part = i;
   while (started < scanners && start_thread(threads[started], scan_chunks, p, scanning[started])) ++started;
   const int scanning_threads = started;
+  p.started.store(static_cast<std::size_t>(scanning_threads), std::memory_order_release);
+  p.started.notify_all();
   const bool reader = started > 0 && start_thread(threads[started], read_chunks, p);
   if (reader) ++started;
   // The scanners started stop at once when nothing is read.
   if (!reader) publish_reading(p, reading(0, true));
+  if (reader) {
+    const auto all = static_cast<std::size_t>(scanning_threads);
+    wait_for(p.warmed, [all](std::size_t warmed) { return warmed == all; });
+  }
   Carry carry;
   for (std::size_t n = 0; reader; ++n) {
-    Chunk& chunk = chunks[n % slots];
+    const Chunk& chunk = chunks[n % slots];
     wait_for(chunk.scanned, [n](std::size_t scanned) { return scanned == n + 1; });
     take_chunk(carry, chunk, store);
     const bool last = chunk.last;  // the slot is the reader's again once taken

@@ -89,6 +89,13 @@ void reset_store(WordStore& store);
 // when there is none to be had.
 bool reserve_copies(WordStore& store);
 
+// Touches the pages of a part of the store before words arrive, so that
+// the thread that keeps them does not stop for each first touch: part of
+// parts of the WordTable rows words can reach, and the copies from byte
+// from up to byte to. Nothing else may use those bytes meanwhile.
+void warm_table(WordStore& store, int part, int parts);
+void warm_copies(WordStore& store, std::size_t from, std::size_t to);
+
 // Adds to the OfferedCounts of store.
 void add_offered(WordStore& store, const OfferedCounts& offered);
 
