@@ -151,6 +151,8 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
 
 bool windows_host() { return env_or("DCT_HOST", "") == "windows"; }
 
+bool launched() { return !env_or("DCT_LAUNCHER", "").empty(); }
+
 std::string host_text(const std::string& text) {
   if (!windows_host()) return text;
   std::string result;
@@ -165,7 +167,8 @@ std::string invoked_name(Program program) {
   const char* base = program == Program::wordkiln   ? "Wordkiln"
                      : program == Program::wordsift ? "Wordsift"
                                                     : "wordhook";
-  if (!windows_host()) return base;
+  // A launcher such as qemu-user hands the program the path it was given.
+  if (!windows_host()) return launched() ? program_path(program) : base;
   // Wine hands a Windows program its Unix path as a path on drive Z:.
   std::string path = program_path(program);
   if (path.empty() || path[0] != '/') return path;

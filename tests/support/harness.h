@@ -50,6 +50,9 @@ class TempDir {
 // True when the programs under test are Windows builds run through a launcher.
 bool windows_host();
 
+// True when the programs under test run through DCT_LAUNCHER (Wine, qemu-user).
+bool launched();
+
 // The text as the programs under test write it: with CR LF line ends on Windows.
 std::string host_text(const std::string& text);
 
