@@ -42,11 +42,35 @@ else()
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"
     "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n")
+  # The Debian changelog's one entry carries the date of this version's entry
+  # in CHANGELOG.md, which must be there.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md entry
+    REGEX "^## ${PROJECT_VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)$")
+  if(NOT entry MATCHES "\\(([0-9]+)-([0-9]+)-([0-9]+)\\)")
+    message(FATAL_ERROR "CHANGELOG.md has no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\"")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  math(EXPR month "${CMAKE_MATCH_2} + 0")
+  math(EXPR day "${CMAKE_MATCH_3} + 0")
+  # The day of the week, by Sakamoto's method.
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  list(GET months ${index} month)
+  set(y ${year})
+  if(index LESS 2)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  list(GET weekdays ${weekday} weekday)
   file(WRITE ${deb}/changelog
     "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
     "  * Release ${PROJECT_VERSION}: see CHANGELOG.md beside this file.\n\n"
-    " -- ${DCT_MAINTAINER}  Tue, 22 Dec 2026 12:00:00 +0000\n")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+    " -- ${DCT_MAINTAINER}  ${weekday}, ${day} ${month} ${year} 12:00:00 +0000\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   set(compressed)
   foreach(source ${man_sources} ${deb}/changelog)
     get_filename_component(name ${source} NAME)
