@@ -101,7 +101,6 @@ set(CPACK_PACKAGE_DESCRIPTION "Wordkiln turns a plain word list into the packed 
 of the 40148-byte DOS game SCRABBLE.EXE, Wordsift lists the words of such
 a file as text, and wordhook writes a dictionary file name into the game's
 executable so that the game loads that file.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_ARCHIVE_THREADS 1)
