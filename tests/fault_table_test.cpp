@@ -147,8 +147,14 @@ std::vector<Row> rows() {
     r.push_back(sift("reserved bytes and total not zero", noisy, 0, headers(), "Done.", "ZZ\nCAT\nCAB\n"));
   }
   // Word lists from anywhere.
-  r.push_back(kiln("NUL inside a word", "CAT\0DOG\n"s, 1, "", "Could not pack word CAT\nFailed to write word data\n",
+  // Control bytes of a word are shown, not sent to the terminal; tabs and
+  // bytes 128 to 255 are shown as they are.
+  r.push_back(kiln("NUL inside a word", "CAT\0DOG\n"s, 1, "", "Could not pack word CAT\\x00DOG\nFailed to write word data\n",
                    dictionary({{bucket(7, 'C'), 1}}, "")));
+  r.push_back(kiln("escape sequence inside a word", "AB\x1B[31mRED\x7F\n"s, 1, "",
+                   "Could not pack word AB\\x1B[31mRED\\x7F\nFailed to write word data\n", dictionary({{bucket(11, 'A'), 1}}, "")));
+  r.push_back(kiln("every control byte inside a word", "X\x01\x02\x1F\t\x80\xFF"s, 1, "",
+                   "Could not pack word X\\x01\\x02\\x1F\t\x80\xFF\nFailed to write word data\n", dictionary({{bucket(7, 'X'), 1}}, "")));
   r.push_back(kiln("NUL bytes between words", "\0\0 ox\n\0"s, 0, kEncoded, "", one_ox));
   r.push_back(kiln("bytes 128 to 255 never start a word", "\xE9t\xE9 \xFFXX ox\n", 0, kEncoded, "", one_ox));
   r.push_back(kiln("byte 128 to 255 inside a word", "caf\xE9\n", 1, "",
