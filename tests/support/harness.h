@@ -14,6 +14,11 @@ enum class Program { wordkiln, wordsift, wordhook };
 struct RunOptions {
   long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
   std::vector<std::string> extra_env;  // NAME=value, added to the environment
+  std::optional<std::string> input;    // fed to standard input through a pipe; none: /dev/null
+  std::string output_file;             // standard output appended to this file instead of RunResult::out
+  std::string error_file;              // standard error appended to this file instead of RunResult::err
+  std::vector<int> closed;             // standard descriptors closed when the program starts
+  unsigned time_limit = 0;             // seconds before SIGALRM ends the program; 0: none
 };
 
 struct RunResult {
@@ -40,7 +45,8 @@ class TempDir {
   std::vector<std::string> names() const;
 
   // Runs the program with this folder as its working directory, standard
-  // input closed to /dev/null, and the arguments as given.
+  // input from /dev/null, no other descriptor open beyond the standard
+  // three, and the arguments as given.
   RunResult run(Program program, const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
  private:
