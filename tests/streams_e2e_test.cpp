@@ -34,7 +34,6 @@ struct Row {
   std::string out;
   std::string err;
   std::vector<File> after;  // files and their bytes after the run
-  bool posix_only;          // FIFOs, /dev and /proc paths, closed descriptors
 };
 
 std::string headers(int last = 15) {
@@ -93,62 +92,64 @@ std::vector<Row> rows() {
   const std::string invalid = dictionary({{bucket(2, 'Q'), 300}}, std::string(300, '\xD0'));
   std::vector<Row> r;
   // One file, whatever its type.
-  r.push_back({"word list and dictionary are one FIFO", Program::wordkiln, {}, {"f"}, {"f", "f"}, waiting_at_most(20), 1, "", same + "f\n", {}, true});
-  r.push_back({"dictionary and listing are one FIFO", Program::wordsift, {}, {"f"}, {"f", "f"}, waiting_at_most(20), 1, "", same + "f\n", {}, true});
-  r.push_back({"word list and dictionary are /dev/null", Program::wordkiln, {}, {}, {"/dev/null", "/dev/null"}, {}, 1, "", same + "/dev/null\n", {}, true});
-  r.push_back({"dictionary and listing are /dev/null", Program::wordsift, {}, {}, {"/dev/null", "/dev/null"}, {}, 1, "", same + "/dev/null\n", {}, true});
+  r.push_back({"word list and dictionary are one FIFO", Program::wordkiln, {}, {"f"}, {"f", "f"}, waiting_at_most(20), 1, "", same + "f\n", {}});
+  r.push_back({"dictionary and listing are one FIFO", Program::wordsift, {}, {"f"}, {"f", "f"}, waiting_at_most(20), 1, "", same + "f\n", {}});
+  r.push_back({"word list and dictionary are /dev/null", Program::wordkiln, {}, {}, {"/dev/null", "/dev/null"}, {}, 1, "", same + "/dev/null\n", {}});
+  r.push_back({"dictionary and listing are /dev/null", Program::wordsift, {}, {}, {"/dev/null", "/dev/null"}, {}, 1, "", same + "/dev/null\n", {}});
   // Paths that name what the program itself has open: the first file it opens is descriptor 3.
   r.push_back({"listing is the open dictionary", Program::wordsift, {{"in.dct", kThree}}, {}, {"in.dct", "/proc/self/fd/3"}, {}, 1, "",
-               same + "/proc/self/fd/3\n", {{"in.dct", kThree}}, true});
+               same + "/proc/self/fd/3\n", {{"in.dct", kThree}}});
   r.push_back({"word list is the open dictionary", Program::wordkiln, {{"o.dct", "ox\n"}}, {}, {"/proc/self/fd/3", "o.dct"}, {}, 1, "",
-               same + "o.dct\n", {{"o.dct", ""}}, true});
+               same + "o.dct\n", {{"o.dct", ""}}});
   // Closed standard descriptors: the null device takes their place.
   r.push_back({"listing to /dev/stdout, closed", Program::wordsift, {{"in.dct", kThree}}, {}, {"in.dct", "/dev/stdout"}, closing(1), 0, "",
-               "Done.", {{"in.dct", kThree}}, true});
+               "Done.", {{"in.dct", kThree}}});
   r.push_back({"word list from /dev/stdin, closed", Program::wordkiln, {}, {}, {"/dev/stdin", "o.dct"}, closing(0), 0, kEncoded, "",
-               {{"o.dct", dictionary({}, "")}}, true});
+               {{"o.dct", dictionary({}, "")}}});
   r.push_back({"standard output closed", Program::wordkiln, {{"w.txt", "ZZ CAT cab"}}, {}, {"w.txt", "o.dct"}, closing(1), 0, "", "",
-               {{"o.dct", kThree}}, true});
+               {{"o.dct", kThree}}});
   r.push_back({"standard error closed, dictionary keeps out the messages", Program::wordkiln, {{"w.txt", "ABLE\nDON'T\n"}}, {},
-               {"w.txt", "o.dct"}, closing(2), 1, "", "", {{"o.dct", unpackable}}, true});
+               {"w.txt", "o.dct"}, closing(2), 1, "", "", {{"o.dct", unpackable}}});
   r.push_back({"standard error closed, game keeps out the messages", Program::wordhook, {{"g.exe", game}}, {},
-               {"g.exe", "ABCDEFGHI.DCT"}, closing(2), 1, "", "", {{"g.exe", game}}, true});
+               {"g.exe", "ABCDEFGHI.DCT"}, closing(2), 1, "", "", {{"g.exe", game}}});
   // The program's own message streams.
   r.push_back({"dictionary to /dev/stdout, a file", Program::wordkiln, {{"w.txt", "ox"}, {"log", kLog}}, {}, {"w.txt", "/dev/stdout"},
-               output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", kLog}}, true});
+               output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", kLog}}});
   r.push_back({"dictionary is standard output's file", Program::wordkiln, {{"w.txt", "ox"}, {"log", kLog}}, {}, {"w.txt", "log"},
-               output_to("log"), 1, "", own_out + "log\n", {{"log", kLog}}, false});
+               output_to("log"), 1, "", own_out + "log\n", {{"log", kLog}}});
   r.push_back({"listing to /dev/stdout, a file", Program::wordsift, {{"in.dct", kThree}, {"log", kLog}}, {}, {"in.dct", "/dev/stdout"},
-               output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", kLog}}, true});
+               output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", kLog}}});
   r.push_back({"listing is standard error's file", Program::wordsift, {{"in.dct", kThree}, {"log", kLog}}, {}, {"in.dct", "log"},
-               error_to("log"), 1, "", "", {{"log", kLog + own_err + "log\n"}}, false});
+               error_to("log"), 1, "", "", {{"log", kLog + own_err + "log\n"}}});
   r.push_back({"listing to /dev/stdout, a pipe", Program::wordsift, {{"in.dct", kThree}}, {}, {"in.dct", "/dev/stdout"}, {}, 0,
-               kListing + headers(), "Done.", {}, true});
+               kListing + headers(), "Done.", {}});
   r.push_back({"dictionary to /dev/null, standard output too", Program::wordkiln, {{"w.txt", "ox"}}, {}, {"w.txt", "/dev/null"},
-               output_to("/dev/null"), 0, "", "", {}, true});
+               output_to("/dev/null"), 0, "", "", {}});
   // Standard output that cannot be written.
   r.push_back({"Wordkiln, standard output full", Program::wordkiln, {{"w.txt", "ZZ CAT cab"}}, {}, {"w.txt", "o.dct"},
-               output_to("/dev/full"), 1, "", full, {{"o.dct", kThree}}, true});
+               output_to("/dev/full"), 1, "", full, {{"o.dct", kThree}}});
   r.push_back({"Wordsift, standard output full", Program::wordsift, {{"in.dct", kThree}}, {}, {"in.dct", "out.txt"},
-               output_to("/dev/full"), 1, "", full, {{"out.txt", kListing}}, true});
+               output_to("/dev/full"), 1, "", full, {{"out.txt", kListing}}});
   r.push_back({"Wordsift, standard output full in the middle", Program::wordsift, {{"in.dct", invalid}}, {}, {"in.dct", "out.txt"},
-               output_to("/dev/full"), 1, "", full, {{"out.txt", ""}}, true});
+               output_to("/dev/full"), 1, "", full, {{"out.txt", ""}}});
   // Dictionaries through a pipe.
   r.push_back({"piped dictionary", Program::wordsift, {}, {}, {"/dev/stdin", "out.txt"}, piped(kThree), 0, headers(), "Done.",
-               {{"out.txt", kListing}}, true});
+               {{"out.txt", kListing}}});
   r.push_back({"piped dictionary cut short", Program::wordsift, {}, {}, {"/dev/stdin", "out.txt"}, piped(kThree.substr(0, 1795)), 1,
-               headers(3), "Failed to read word data\n", {{"out.txt", "ZZ\nCAT\n"}}, true});
+               headers(3), "Failed to read word data\n", {{"out.txt", "ZZ\nCAT\n"}}});
   r.push_back({"piped dictionary without counts", Program::wordsift, {}, {}, {"/dev/stdin", "out.txt"}, piped(kThree.substr(0, 751)), 1,
-               "", "Failed to read word counts\n", {{"out.txt", ""}}, true});
+               "", "Failed to read word counts\n", {{"out.txt", ""}}});
   r.push_back({"piped dictionary and listing are one pipe", Program::wordsift, {}, {}, {"/dev/stdin", "/dev/stdin"}, piped(kThree), 1,
-               "", same + "/dev/stdin\n", {}, true});
+               "", same + "/dev/stdin\n", {}});
   return r;
 }
 // clang-format on
 
 TEST(FaultTable, SpecialFilesAndStandardStreams) {
+  // FIFOs, /dev and /proc paths and closed descriptors are POSIX's, and Wine
+  // cannot tell which file an inherited standard handle is.
+  if (harness::windows_host()) GTEST_SKIP() << "needs a POSIX host";
   for (const Row& row : rows()) {
-    if (row.posix_only && harness::windows_host()) continue;
     harness::TempDir dir;
     for (const File& file : row.files) dir.write(file.name, file.bytes);
     for (const std::string& name : row.fifos) ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << row.label;
