@@ -1,4 +1,4 @@
-// Diagnostics go to standard error; data never does.
+// Messages: diagnostics to standard error, the program's own lines to standard output, whose failures are kept.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
