@@ -1,4 +1,4 @@
-// Messages: diagnostics to standard error, the program's own lines to standard output, whose failures are kept.
+// Diagnostics go to standard error, the program's own lines to standard output.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
