@@ -1,0 +1,43 @@
+// List a dictionary: a .dct through Wordsift, the first lines shown and the whole listing offered.
+'use strict';
+
+(() => {
+  const PREVIEW_LINES = 20;
+  const form = document.getElementById('list-form');
+  const input = document.getElementById('list-file');
+  const region = document.getElementById('list-result');
+  acceptDrops(input);
+
+  function showPreview(bytes) {
+    const text = decoder.decode(bytes.subarray(0, 64 * PREVIEW_LINES));
+    const lines = text.split('\n').slice(0, PREVIEW_LINES);
+    const section = element('div', { class: 'preview' });
+    section.append(element('h4', {}, `The first ${lines.length} lines of the listing`));
+    section.append(element('pre', { 'data-preview': '' }, lines.join('\n')));
+    region.append(section);
+  }
+
+  form.addEventListener('submit', async (event) => {
+    event.preventDefault();
+    const file = input.files[0];
+    if (!file) {
+      showProblem(region, 'Choose a dictionary file, or drop one on the box, first.');
+      return;
+    }
+    const done = markBusy(form, 'Wordsift');
+    try {
+      const data = await readInput(file);
+      // Read before the bytes go over to the worker.
+      const counts = readCounts(new Uint8Array(data));
+      const listing = outputName(file.name, '.txt');
+      const result = await runProgram('Wordsift', [file.name, listing], [{ name: file.name, data }], [listing]);
+      showRun(region, 'Wordsift', result, [{ name: listing, label: 'Download the listing' }]);
+      if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
+      if (counts) showGrid(region, counts, new Map(), `Buckets of ${file.name}`);
+    } catch (error) {
+      showProblem(region, error.message);
+    } finally {
+      done();
+    }
+  });
+})();

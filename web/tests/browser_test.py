@@ -1,0 +1,304 @@
+"""Drives the one-file page in headless Chromium and compares every run with the native programs."""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from dataclasses import dataclass, field
+from typing import Callable, Optional
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+import browser
+
+NATIVE = {"Wordkiln": os.environ["DCT_WORDKILN"], "Wordsift": os.environ["DCT_WORDSIFT"],
+          "wordhook": os.environ["DCT_WORDHOOK"]}
+PROGRAM = {"build": "Wordkiln", "list": "Wordsift", "patch": "wordhook"}
+SAMPLE = open(os.environ["DCT_SAMPLE"], "rb").read()
+GAME_SIZE = 40148
+COUNTS_OFFSET = 24
+BUCKETS = 14 * 26
+
+
+@dataclass
+class Native:
+    status: int
+    out: bytes
+    err: bytes
+    output: Optional[bytes]  # the file the program writes, if it made one
+
+
+def run_native(program, args, files, output):
+    """Runs the native program on the same files, under the same names, in a fresh folder."""
+    with tempfile.TemporaryDirectory(prefix="dcttools-native-") as folder:
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        done = subprocess.run([NATIVE[program], *args], cwd=folder, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+        path = os.path.join(folder, output)
+        made = open(path, "rb").read() if os.path.exists(path) else None
+        return Native(done.returncode, done.stdout, done.stderr, made)
+
+
+def counts_of(dictionary):
+    return list(struct.unpack_from(f"<{BUCKETS}H", dictionary, COUNTS_OFFSET))
+
+
+def stand_in_game(size):
+    """A file the size of the game, bytes that no text could be mistaken for."""
+    return bytes((i * 7 + i // 251) & 0xFF for i in range(size))
+
+
+def full_buckets_list():
+    """2000 words in each of the 364 buckets: 728,000 words."""
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    lines = []
+    for length in range(2, 16):
+        for first in letters:
+            for n in range(2000):
+                tail = []
+                for _ in range(length - 1):
+                    tail.append(letters[n % 26])
+                    n //= 26
+                lines.append(first + "".join(tail))
+    return ("\n".join(lines) + "\n").encode()
+
+
+@dataclass
+class Case:
+    name: str
+    task: str                       # build, list or patch
+    file: Optional[tuple] = None    # (name, bytes) put in the task's file control
+    pasted: Optional[str] = None    # words typed into the build task's text box
+    dictionary_name: str = ""       # typed into the patch task's name field
+    output: str = ""                # the file the program writes, the download's name
+    status: Optional[int] = 0       # the exit status the page must show; None: no run
+    problem: str = ""               # the page's own message when nothing runs
+    check: Optional[Callable] = None  # further checks on (page, native)
+    timed: str = ""                 # a label: print how long the run took
+
+
+@dataclass
+class Page:
+    status: str
+    text: str
+    out: str
+    err: str
+    downloads: dict = field(default_factory=dict)   # name -> bytes of a good result
+    partial: dict = field(default_factory=dict)     # name -> bytes marked as a failed run's
+    cells: list = field(default_factory=list)       # the grid: (count, skipped or None) per bucket
+    preview: str = ""
+    seconds: float = 0.0
+
+
+def download(driver, link, folder):
+    """Clicks a download link as a user would and gives the saved file's name and bytes."""
+    before = set(os.listdir(folder))
+    link.click()
+
+    def saved(_):
+        new = [n for n in set(os.listdir(folder)) - before if not n.endswith(".crdownload")]
+        return new[0] if new and os.path.getsize(os.path.join(folder, new[0])) >= 0 else None
+    name = WebDriverWait(driver, 120, poll_frequency=0.1).until(saved)
+    time.sleep(0.2)
+    return name, open(os.path.join(folder, name), "rb").read()
+
+
+def run_page(driver, case, folder):
+    browser.open_page(driver)
+    downloads = os.path.join(folder, "downloads")
+    os.makedirs(downloads)
+    browser.set_download_dir(driver, downloads)
+    if case.file:
+        path = os.path.join(folder, "given", case.file[0])
+        os.makedirs(os.path.dirname(path))
+        with open(path, "wb") as f:
+            f.write(case.file[1])
+        driver.find_element(By.ID, f"{case.task}-file").send_keys(path)
+    if case.pasted is not None:
+        driver.find_element(By.ID, "build-text").send_keys(case.pasted)
+    if case.task == "patch":
+        driver.find_element(By.ID, "patch-name").send_keys(case.dictionary_name)
+    started = time.perf_counter()
+    driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]").click()
+    status = browser.wait_for_result(driver, case.task)
+    seconds = time.perf_counter() - started
+    region = driver.find_element(By.ID, f"{case.task}-result")
+    streams = {pre.get_attribute("data-stream"): pre.get_attribute("textContent")
+               for pre in region.find_elements(By.CSS_SELECTOR, "pre[data-stream]")}
+    page = Page(status.get_attribute("data-status"), status.text, streams.get("out"), streams.get("err"),
+                seconds=seconds)
+    for item in region.find_elements(By.CSS_SELECTOR, ".downloads li"):
+        name, data = download(driver, item.find_element(By.TAG_NAME, "a"), downloads)
+        (page.partial if "partial" in item.get_attribute("class").split() else page.downloads)[name] = data
+    page.cells = driver.execute_script(
+        "return [...arguments[0].querySelectorAll('td[data-count]')].map("
+        "c => [Number(c.dataset.count), c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)])",
+        region)
+    previews = region.find_elements(By.CSS_SELECTOR, "pre[data-preview]")
+    page.preview = previews[0].get_attribute("textContent") if previews else ""
+    return page
+
+
+def native_for(case):
+    name, data = case.file if case.file else ("words.txt", case.pasted.encode())
+    args = [name, case.dictionary_name] if case.task == "patch" else [name, case.output]
+    return run_native(PROGRAM[case.task], args, {name: data}, case.output)
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def check_case(page, case, native):
+    if case.status is None:
+        expect(page.status == "none" and case.problem in page.text, f"page message {page.text!r}")
+        expect(not page.downloads and not page.partial, "a download without a run")
+        return
+    expect(native.status == case.status, f"native status {native.status}, case says {case.status}")
+    expect(page.status == str(native.status), f"page status {page.status}, native {native.status}")
+    expect(page.out == native.out.decode(), f"standard output {page.out!r}, native {native.out!r}")
+    expect(page.err == native.err.decode(), f"standard error {page.err!r}, native {native.err!r}")
+    if native.status == 0:
+        expect(list(page.downloads) == [case.output], f"downloads {list(page.downloads)}")
+        expect(page.downloads[case.output] == native.output, "download differs from the native file")
+        expect(not page.partial, "a partial file beside a good one")
+    else:
+        expect(not page.downloads, f"a failed run offered as good: {list(page.downloads)}")
+        # A partial file is offered only marked, and is then the native program's partial file.
+        for name, data in page.partial.items():
+            expect(name == case.output and data == native.output, f"partial {name} differs from the native file")
+        if case.task != "patch" and native.output:
+            expect(page.partial, "the failed run's partial file is not offered")
+    if case.check:
+        case.check(page, native)
+
+
+def grid_matches(page, native):
+    counts = counts_of(native.output)
+    expect([c for c, _ in page.cells] == counts, "grid counts differ from the count table")
+
+
+def grid_of_input(case_file):
+    def check(page, _native):
+        expect([c for c, _ in page.cells] == counts_of(case_file[1]), "grid counts differ from the input's")
+    return check
+
+
+def overflow_marked(page, native):
+    grid_matches(page, native)
+    expect(page.cells[0] == [2000, 1], f"bucket (2, A) shows {page.cells[0]}")
+    expect(all(s is None for _, s in page.cells[1:]), "another bucket marked")
+
+
+def listing_previewed(page, native):
+    expect(native.output.decode().startswith(page.preview) and page.preview.count("\n") >= 5,
+           f"preview {page.preview[:80]!r}")
+
+
+def game_unchanged(path_bytes):
+    def check(page, native):
+        expect(page.downloads["SCRABBLE.EXE"][:35225] == path_bytes[:35225], "bytes before the name changed")
+    return check
+
+
+def cases(sample_dct):
+    game = stand_in_game(GAME_SIZE)
+    large = full_buckets_list()
+    large_dct = run_native("Wordkiln", ["large.txt", "large.dct"], {"large.txt": large}, "large.dct").output
+    crlf = b"\xef\xbb\xbfZZ\r\nCAT\r\ncab\r\n"
+    overflow = b"AB\n" * 2001 + b"CAT\n"
+    return [
+        Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
+             check=grid_matches, timed="sample list, build"),
+        Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", check=grid_matches),
+        Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
+             output="crlf.dct", check=grid_matches),
+        Case("empty list", "build", ("empty.txt", b""), output="empty.dct"),
+        Case("word that cannot be packed", "build", ("apostrophe.txt", b"able don't zebra\n"),
+             output="apostrophe.dct", status=1),
+        Case("full bucket: marked in the grid, the run failed", "build", ("full.txt", overflow),
+             output="full.dct", status=1, check=overflow_marked),
+        Case("no list chosen", "build", status=None, problem="Choose a word list"),
+        Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
+             check=lambda p, n: (listing_previewed(p, n), grid_of_input(("words.dct", sample_dct))(p, n)),
+             timed="sample list, list"),
+        Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut.txt", status=1),
+        Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short.txt", status=1),
+        Case("patch a 40148-byte stand-in", "patch", ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT",
+             output="SCRABBLE.EXE", check=game_unchanged(game)),
+        Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
+             output="SCRABBLE.EXE", status=1),
+        Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
+             output="SCRABBLE.EXE", status=1),
+        Case(f"728,000 words, {len(large) / 2**20:.1f} MiB, every bucket full", "build", ("large.txt", large),
+             output="large.dct", check=grid_matches, timed="728,000-word list, build"),
+        Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large.txt",
+             timed="728,000-word list, list"),
+    ]
+
+
+def requests_made(driver):
+    """The URLs that the page and its worker asked for, from Chromium's network log."""
+    urls = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] in ("Network.requestWillBeSent", "Network.webSocketCreated"):
+            urls.append(message["params"].get("request", {}).get("url") or message["params"].get("url"))
+    return urls
+
+
+def main():
+    sample_dct = run_native("Wordkiln", ["words.txt", "words.dct"], {"words.txt": SAMPLE}, "words.dct").output
+    page_size = os.path.getsize(os.environ["DCT_PAGE"])
+    print(f"page: {os.environ['DCT_PAGE']}, {page_size:,} bytes ({page_size / 2**20:.2f} MiB)")
+    work = tempfile.mkdtemp(prefix="dcttools-browser-")
+    driver = browser.start(os.path.join(work, "downloads"))
+    # What Chromium's own start page loaded, before the page was opened.
+    requests_made(driver)
+    failed = 0
+    timings = []
+    seen_page = False
+    try:
+        for number, case in enumerate(cases(sample_dct)):
+            folder = os.path.join(work, str(number))
+            try:
+                page = run_page(driver, case, folder)
+                native = native_for(case) if case.status is not None else None
+                check_case(page, case, native)
+                urls = requests_made(driver)
+                seen_page |= any(u.startswith("file://") for u in urls)
+                far = [u for u in urls if u.split(":", 1)[0] not in ("file", "data", "blob")]
+                expect(not far, f"network requests: {far}")
+                problems = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+                expect(not problems, f"console errors: {problems}")
+                print(f"ok    {case.name} ({page.seconds:.2f} s)")
+                if case.timed:
+                    timings.append((case.timed, page.seconds))
+            except Exception as error:  # one case's failure does not hide the others
+                failed += 1
+                print(f"FAIL  {case.name}: {error}")
+                if not isinstance(error, AssertionError):
+                    traceback.print_exc()
+        if not seen_page:
+            failed += 1
+            print("FAIL  the network log saw not even the page itself")
+    finally:
+        driver.quit()
+        shutil.rmtree(driver.profile_dir, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
+    for label, seconds in timings:
+        print(f"timing: {label}: {seconds:.2f} s (from the click to the result on the page)")
+    print(f"{'all cases passed' if not failed else f'{failed} failed'}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
