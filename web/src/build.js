@@ -6,6 +6,7 @@
   const input = document.getElementById('build-file');
   const pasted = document.getElementById('build-text');
   const region = document.getElementById('build-result');
+  const picture = document.getElementById('build-picture');
   acceptDrops(input);
 
   // Lets the player name the download, say for the game's 8.3 names.
@@ -22,6 +23,7 @@
 
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
+    picture.replaceChildren();
     const file = input.files[0];
     if (!file && pasted.value === '') {
       showProblem(region, 'Choose a word list, drop one on the box, or paste words first.');
@@ -41,7 +43,7 @@
       const whole = result.files && result.files[dictionary] &&
         decoder.decode(result.out).includes('Encoding complete!');
       const counts = whole && readCounts(result.files[dictionary]);
-      if (counts) showGrid(region, counts, skippedWords(decoder.decode(result.err)), `Buckets of ${dictionary}`);
+      if (counts) showGrid(picture, counts, skippedWords(decoder.decode(result.err)), `Buckets of ${dictionary}`);
     } catch (error) {
       showProblem(region, error.message);
     } finally {

@@ -70,8 +70,9 @@ function moveFocus(table, event) {
 }
 
 // `skipped` as skippedWords gives it. Appends the grid, its summary and a
-// line that tells the bucket under the pointer or the focus.
-function showGrid(region, counts, skipped, title) {
+// line that tells the bucket under the pointer or the focus; not to a live
+// region, where a screen reader would read out every square.
+function showGrid(container, counts, skipped, title) {
   const figure = element('figure', { class: 'grid' });
   figure.append(element('figcaption', {}, title));
   const table = element('table', { role: 'grid', 'aria-label': `${title}: words by length and first letter` });
@@ -135,5 +136,5 @@ function showGrid(region, counts, skipped, title) {
   const scroller = element('div', { class: 'grid-scroll' });
   scroller.append(table);
   figure.append(element('p', { class: 'summary' }, summary), scroller, detail);
-  region.append(figure);
+  container.append(figure);
 }

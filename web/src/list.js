@@ -6,6 +6,7 @@
   const form = document.getElementById('list-form');
   const input = document.getElementById('list-file');
   const region = document.getElementById('list-result');
+  const picture = document.getElementById('list-picture');
   acceptDrops(input);
 
   function showPreview(bytes) {
@@ -14,11 +15,12 @@
     const section = element('div', { class: 'preview' });
     section.append(element('h4', {}, `The first ${lines.length} lines of the listing`));
     section.append(element('pre', { 'data-preview': '' }, lines.join('\n')));
-    region.append(section);
+    picture.append(section);
   }
 
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
+    picture.replaceChildren();
     const file = input.files[0];
     if (!file) {
       showProblem(region, 'Choose a dictionary file, or drop one on the box, first.');
@@ -33,7 +35,7 @@
       const result = await runProgram('Wordsift', [file.name, listing], [{ name: file.name, data }], [listing]);
       showRun(region, 'Wordsift', result, [{ name: listing, label: 'Download the listing' }]);
       if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
-      if (counts) showGrid(region, counts, new Map(), `Buckets of ${file.name}`);
+      if (counts) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
     } catch (error) {
       showProblem(region, error.message);
     } finally {

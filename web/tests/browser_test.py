@@ -12,6 +12,7 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 import browser
@@ -95,6 +96,7 @@ class Page:
     cells: list = field(default_factory=list)       # the grid: (count, skipped or None) per bucket
     preview: str = ""
     seconds: float = 0.0
+    moved: tuple = ()   # from the grid's tab stop, right and down: the label in focus, the line shown
 
 
 def download(driver, link, folder):
@@ -129,7 +131,7 @@ def run_page(driver, case, folder):
     driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]").click()
     status = browser.wait_for_result(driver, case.task)
     seconds = time.perf_counter() - started
-    region = driver.find_element(By.ID, f"{case.task}-result")
+    region = driver.find_element(By.ID, f"{case.task}-task")
     streams = {pre.get_attribute("data-stream"): pre.get_attribute("textContent")
                for pre in region.find_elements(By.CSS_SELECTOR, "pre[data-stream]")}
     page = Page(status.get_attribute("data-status"), status.text, streams.get("out"), streams.get("err"),
@@ -141,6 +143,12 @@ def run_page(driver, case, folder):
         "return [...arguments[0].querySelectorAll('td[data-count]')].map("
         "c => [Number(c.dataset.count), c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)])",
         region)
+    if page.cells:
+        # The grid's one stop in the tab order, then the arrow keys.
+        driver.find_element(By.CSS_SELECTOR, "td[tabindex='0']").send_keys(Keys.ARROW_RIGHT, Keys.ARROW_DOWN)
+        page.moved = tuple(driver.execute_script(
+            "return [document.activeElement.getAttribute('aria-label'),"
+            " arguments[0].querySelector('.detail').textContent]", region))
     previews = region.find_elements(By.CSS_SELECTOR, "pre[data-preview]")
     page.preview = previews[0].get_attribute("textContent") if previews else ""
     return page
@@ -186,6 +194,13 @@ def grid_matches(page, native):
     expect([c for c, _ in page.cells] == counts, "grid counts differ from the count table")
 
 
+def grid_by_keyboard(page, native):
+    grid_matches(page, native)
+    count = counts_of(native.output)[26 + 1]
+    label = f"3 letters, B: {count} word{'' if count == 1 else 's'}"
+    expect(page.moved == (label, label), f"after right and down: {page.moved}, not {label!r}")
+
+
 def grid_of_input(case_file):
     def check(page, _native):
         expect([c for c, _ in page.cells] == counts_of(case_file[1]), "grid counts differ from the input's")
@@ -217,7 +232,7 @@ def cases(sample_dct):
     overflow = b"AB\n" * 2001 + b"CAT\n"
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
-             check=grid_matches, timed="sample list, build"),
+             check=grid_by_keyboard, timed="sample list, build"),
         Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", check=grid_matches),
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),

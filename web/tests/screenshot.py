@@ -20,10 +20,10 @@ def main(word_list, picture):
         if status.get_attribute("data-status") != "0":
             raise SystemExit(f"the build failed: {status.text}")
         # A bucket in focus shows the line that tells its count.
-        driver.execute_script("document.querySelector('#build-result td[data-row=\"3\"][data-column=\"1\"]').focus()")
+        driver.execute_script("document.querySelector('#build-picture td[data-row=\"3\"][data-column=\"1\"]').focus()")
         # As tall as the build task and its grid, so the picture shows them whole.
         bottom = driver.execute_script(
-            "const r = document.getElementById('build-result').getBoundingClientRect();"
+            "const r = document.getElementById('build-picture').getBoundingClientRect();"
             "return Math.ceil(r.bottom + window.scrollY + 24);")
         driver.set_window_size(1100, bottom + 140)
         driver.execute_script("window.scrollTo(0, 0)")
