@@ -13,6 +13,7 @@ from typing import Callable, Optional
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.expected_conditions import staleness_of
 from selenium.webdriver.support.ui import WebDriverWait
 
 import browser
@@ -83,6 +84,7 @@ class Case:
     problem: str = ""               # the page's own message when nothing runs
     check: Optional[Callable] = None  # further checks on (page, native)
     timed: str = ""                 # a label: print how long the run took
+    runs: int = 1                   # runs on the same page, the last one checked
 
 
 @dataclass
@@ -127,10 +129,14 @@ def run_page(driver, case, folder):
         driver.find_element(By.ID, "build-text").send_keys(case.pasted)
     if case.task == "patch":
         driver.find_element(By.ID, "patch-name").send_keys(case.dictionary_name)
-    started = time.perf_counter()
-    driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]").click()
-    status = browser.wait_for_result(driver, case.task)
-    seconds = time.perf_counter() - started
+    for _ in range(case.runs):
+        shown = driver.find_elements(By.CSS_SELECTOR, f"#{case.task}-result .status")
+        started = time.perf_counter()
+        driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]").click()
+        if shown:
+            WebDriverWait(driver, 60, poll_frequency=0.02).until(staleness_of(shown[0]))
+        status = browser.wait_for_result(driver, case.task)
+        seconds = time.perf_counter() - started
     region = driver.find_element(By.ID, f"{case.task}-task")
     streams = {pre.get_attribute("data-stream"): pre.get_attribute("textContent")
                for pre in region.find_elements(By.CSS_SELECTOR, "pre[data-stream]")}
@@ -172,6 +178,7 @@ def check_case(page, case, native):
         return
     expect(native.status == case.status, f"native status {native.status}, case says {case.status}")
     expect(page.status == str(native.status), f"page status {page.status}, native {native.status}")
+    expect(("succeeded" if native.status == 0 else "failed") in page.text, f"the page says {page.text!r}")
     expect(page.out == native.out.decode(), f"standard output {page.out!r}, native {native.out!r}")
     expect(page.err == native.err.decode(), f"standard error {page.err!r}, native {native.err!r}")
     if native.status == 0:
@@ -233,6 +240,8 @@ def cases(sample_dct):
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
              check=grid_by_keyboard, timed="sample list, build"),
+        Case("sample list built twice on one page", "build", ("words.txt", SAMPLE), output="words.dct",
+             runs=2, check=grid_matches),
         Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", check=grid_matches),
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),
@@ -276,14 +285,16 @@ def main():
     print(f"page: {os.environ['DCT_PAGE']}, {page_size:,} bytes ({page_size / 2**20:.2f} MiB)")
     work = tempfile.mkdtemp(prefix="dcttools-browser-")
     driver = browser.start(os.path.join(work, "downloads"))
-    # What Chromium's own start page loaded, before the page was opened.
-    requests_made(driver)
     failed = 0
     timings = []
     seen_page = False
     try:
         for number, case in enumerate(cases(sample_dct)):
             folder = os.path.join(work, str(number))
+            # Each case answers for its own requests and messages (the first
+            # also drops what Chromium's start page loaded).
+            requests_made(driver)
+            driver.get_log("browser")
             try:
                 page = run_page(driver, case, folder)
                 native = native_for(case) if case.status is not None else None
