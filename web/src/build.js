@@ -15,6 +15,7 @@
     const field = element('input', { type: 'text', value: link.download, spellcheck: 'false' });
     field.addEventListener('input', () => {
       link.download = field.value || link.getAttribute('data-name');
+      link.textContent = `Download ${link.download}`;
     });
     link.setAttribute('data-name', link.download);
     label.append(field);
@@ -29,8 +30,7 @@
       showProblem(region, 'Choose a word list, drop one on the box, or paste words first.');
       return;
     }
-    const done = markBusy(form, 'Wordkiln');
-    try {
+    await whileBusy(form, region, 'Wordkiln', async () => {
       // Words typed or pasted are taken as UTF-8 text with the page's line ends.
       const name = file ? file.name : 'words.txt';
       const data = file ? await readInput(file) : new TextEncoder().encode(pasted.value).buffer;
@@ -44,10 +44,6 @@
         decoder.decode(result.out).includes('Encoding complete!');
       const counts = whole && readCounts(result.files[dictionary]);
       if (counts) showGrid(picture, counts, skippedWords(decoder.decode(result.err)), `Buckets of ${dictionary}`);
-    } catch (error) {
-      showProblem(region, error.message);
-    } finally {
-      done();
-    }
+    });
   });
 })();

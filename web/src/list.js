@@ -26,8 +26,7 @@
       showProblem(region, 'Choose a dictionary file, or drop one on the box, first.');
       return;
     }
-    const done = markBusy(form, 'Wordsift');
-    try {
+    await whileBusy(form, region, 'Wordsift', async () => {
       const data = await readInput(file);
       // Read before the bytes go over to the worker.
       const counts = readCounts(new Uint8Array(data));
@@ -36,10 +35,6 @@
       showRun(region, 'Wordsift', result, [{ name: listing, label: 'Download the listing' }]);
       if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
       if (counts) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
-    } catch (error) {
-      showProblem(region, error.message);
-    } finally {
-      done();
-    }
+    });
   });
 })();

@@ -19,17 +19,12 @@
       showProblem(region, 'Type the name of the dictionary file that the game should load.');
       return;
     }
-    const done = markBusy(form, 'wordhook');
-    try {
+    await whileBusy(form, region, 'wordhook', async () => {
       // The copy in the worker is the one changed; the player's file stays as it is.
       const data = await readInput(file);
       const result = await runProgram('wordhook', [file.name, nameField.value], [{ name: file.name, data }],
         [file.name]);
       showRun(region, 'wordhook', result, [{ name: file.name, label: 'Download the patched', partial: false }]);
-    } catch (error) {
-      showProblem(region, error.message);
-    } finally {
-      done();
-    }
+    });
   });
 })();

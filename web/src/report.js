@@ -99,16 +99,21 @@ function showRun(region, program, result, offers) {
   if (list.children.length) region.append(list);
 }
 
-// Marks a task as running, and gives a function that ends the mark.
-function markBusy(form, program) {
+// Runs a task's work with the task marked busy; a problem on the way, such
+// as a file too large to read, is shown in place of a result.
+async function whileBusy(form, region, program, work) {
   const button = form.querySelector('button[type=submit]');
   const busy = form.querySelector('.busy');
   button.disabled = true;
   busy.textContent = `Running ${program}…`;
   busy.hidden = false;
-  return () => {
+  try {
+    await work();
+  } catch (error) {
+    showProblem(region, error.message);
+  } finally {
     button.disabled = false;
     busy.hidden = true;
     busy.textContent = '';
-  };
+  }
 }

@@ -1,6 +1,7 @@
 """Drives the one-file page in headless Chromium and compares every run with the native programs."""
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -85,6 +86,7 @@ class Case:
     check: Optional[Callable] = None  # further checks on (page, native)
     timed: str = ""                 # a label: print how long the run took
     runs: int = 1                   # runs on the same page, the last one checked
+    save_as: str = ""               # typed over the offered name before the download
 
 
 @dataclass
@@ -142,6 +144,10 @@ def run_page(driver, case, folder):
                for pre in region.find_elements(By.CSS_SELECTOR, "pre[data-stream]")}
     page = Page(status.get_attribute("data-status"), status.text, streams.get("out"), streams.get("err"),
                 seconds=seconds)
+    if case.save_as:
+        field = region.find_element(By.CSS_SELECTOR, ".rename input")
+        field.clear()
+        field.send_keys(case.save_as)
     for item in region.find_elements(By.CSS_SELECTOR, ".downloads li"):
         name, data = download(driver, item.find_element(By.TAG_NAME, "a"), downloads)
         (page.partial if "partial" in item.get_attribute("class").split() else page.downloads)[name] = data
@@ -182,8 +188,9 @@ def check_case(page, case, native):
     expect(page.out == native.out.decode(), f"standard output {page.out!r}, native {native.out!r}")
     expect(page.err == native.err.decode(), f"standard error {page.err!r}, native {native.err!r}")
     if native.status == 0:
-        expect(list(page.downloads) == [case.output], f"downloads {list(page.downloads)}")
-        expect(page.downloads[case.output] == native.output, "download differs from the native file")
+        saved = case.save_as or case.output
+        expect(list(page.downloads) == [saved], f"downloads {list(page.downloads)}")
+        expect(page.downloads[saved] == native.output, "download differs from the native file")
         expect(not page.partial, "a partial file beside a good one")
     else:
         expect(not page.downloads, f"a failed run offered as good: {list(page.downloads)}")
@@ -240,8 +247,8 @@ def cases(sample_dct):
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
              check=grid_by_keyboard, timed="sample list, build"),
-        Case("sample list built twice on one page", "build", ("words.txt", SAMPLE), output="words.dct",
-             runs=2, check=grid_matches),
+        Case("sample list built twice on one page, saved under another name", "build", ("words.txt", SAMPLE), output="words.dct",
+             runs=2, save_as="MYWORDS.DCT", check=grid_matches),
         Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", check=grid_matches),
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),
@@ -307,7 +314,8 @@ def main():
                 expect(not problems, f"console errors: {problems}")
                 print(f"ok    {case.name} ({page.seconds:.2f} s)")
                 if case.timed:
-                    timings.append((case.timed, page.seconds))
+                    own = re.search(r" in ([0-9.]+ m?s)\.", page.text)
+                    timings.append((case.timed, page.seconds, own.group(1) if own else "?"))
             except Exception as error:  # one case's failure does not hide the others
                 failed += 1
                 print(f"FAIL  {case.name}: {error}")
@@ -320,8 +328,9 @@ def main():
         driver.quit()
         shutil.rmtree(driver.profile_dir, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
-    for label, seconds in timings:
-        print(f"timing: {label}: {seconds:.2f} s (from the click to the result on the page)")
+    for label, seconds, own in timings:
+        print(f"timing: {label}: {seconds:.2f} s from the click to the result on the page, "
+              f"of which the program's run {own}")
     print(f"{'all cases passed' if not failed else f'{failed} failed'}")
     return 1 if failed else 0
 
