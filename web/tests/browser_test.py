@@ -87,6 +87,7 @@ class Case:
     timed: str = ""                 # a label: print how long the run took
     runs: int = 1                   # runs on the same page, the last one checked
     save_as: str = ""               # typed over the offered name before the download
+    hole: int = 0                   # makes the file this many zero bytes, sparse on disk
 
 
 @dataclass
@@ -126,6 +127,8 @@ def run_page(driver, case, folder):
         os.makedirs(os.path.dirname(path))
         with open(path, "wb") as f:
             f.write(case.file[1])
+            if case.hole:
+                f.truncate(case.hole)
         driver.find_element(By.ID, f"{case.task}-file").send_keys(path)
     if case.pasted is not None:
         driver.find_element(By.ID, "build-text").send_keys(case.pasted)
@@ -258,6 +261,8 @@ def cases(sample_dct):
         Case("full bucket: marked in the grid, the run failed", "build", ("full.txt", overflow),
              output="full.dct", status=1, check=overflow_marked),
         Case("no list chosen", "build", status=None, problem="Choose a word list"),
+        Case("a list larger than the browser reads", "build", ("huge.txt", b""), hole=5 << 30, status=None,
+             problem="Could not read huge.txt into memory"),
         Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
              check=lambda p, n: (listing_previewed(p, n), grid_of_input(("words.dct", sample_dct))(p, n)),
              timed="sample list, list"),
