@@ -83,7 +83,7 @@ class Case:
     output: str = ""                # the file the program writes, the download's name
     status: Optional[int] = 0       # the exit status the page must show; None: no run
     problem: str = ""               # the page's own message when nothing runs
-    check: Optional[Callable] = None  # further checks on (page, native)
+    check: Optional[Callable] = None  # further checks on (page, native, case)
     timed: str = ""                 # a label: print how long the run took
     runs: int = 1                   # runs on the same page, the last one checked
     save_as: str = ""               # typed over the offered name before the download
@@ -102,6 +102,7 @@ class Page:
     preview: str = ""
     seconds: float = 0.0
     moved: tuple = ()   # from the grid's tab stop, right and down: the label in focus, the line shown
+    given: bytes = b""  # the chosen file on disk after the run
 
 
 def download(driver, link, folder):
@@ -109,11 +110,11 @@ def download(driver, link, folder):
     before = set(os.listdir(folder))
     link.click()
 
+    # Chromium gives a download its own name only once the whole file is there.
     def saved(_):
         new = [n for n in set(os.listdir(folder)) - before if not n.endswith(".crdownload")]
-        return new[0] if new and os.path.getsize(os.path.join(folder, new[0])) >= 0 else None
-    name = WebDriverWait(driver, 120, poll_frequency=0.1).until(saved)
-    time.sleep(0.2)
+        return new[0] if new else None
+    name = WebDriverWait(driver, 120, poll_frequency=0.05).until(saved)
     return name, open(os.path.join(folder, name), "rb").read()
 
 
@@ -166,6 +167,8 @@ def run_page(driver, case, folder):
             " arguments[0].querySelector('.detail').textContent]", region))
     previews = region.find_elements(By.CSS_SELECTOR, "pre[data-preview]")
     page.preview = previews[0].get_attribute("textContent") if previews else ""
+    if case.file and not case.hole:
+        page.given = open(path, "rb").read()
     return page
 
 
@@ -203,42 +206,35 @@ def check_case(page, case, native):
         if case.task != "patch" and native.output:
             expect(page.partial, "the failed run's partial file is not offered")
     if case.check:
-        case.check(page, native)
+        case.check(page, native, case)
 
 
-def grid_matches(page, native):
+def grid_matches(page, native, _case):
     counts = counts_of(native.output)
     expect([c for c, _ in page.cells] == counts, "grid counts differ from the count table")
 
 
-def grid_by_keyboard(page, native):
-    grid_matches(page, native)
+def grid_by_keyboard(page, native, case):
+    grid_matches(page, native, case)
     count = counts_of(native.output)[26 + 1]
     label = f"3 letters, B: {count} word{'' if count == 1 else 's'}"
     expect(page.moved == (label, label), f"after right and down: {page.moved}, not {label!r}")
 
 
-def grid_of_input(case_file):
-    def check(page, _native):
-        expect([c for c, _ in page.cells] == counts_of(case_file[1]), "grid counts differ from the input's")
-    return check
-
-
-def overflow_marked(page, native):
-    grid_matches(page, native)
+def overflow_marked(page, native, case):
+    grid_matches(page, native, case)
     expect(page.cells[0] == [2000, 1], f"bucket (2, A) shows {page.cells[0]}")
     expect(all(s is None for _, s in page.cells[1:]), "another bucket marked")
 
 
-def listing_previewed(page, native):
+def listing_previewed(page, native, case):
     expect(native.output.decode().startswith(page.preview) and page.preview.count("\n") >= 5,
            f"preview {page.preview[:80]!r}")
+    expect([c for c, _ in page.cells] == counts_of(case.file[1]), "grid counts differ from the input's")
 
 
-def game_unchanged(path_bytes):
-    def check(page, native):
-        expect(page.downloads["SCRABBLE.EXE"][:35225] == path_bytes[:35225], "bytes before the name changed")
-    return check
+def player_file_kept(page, _native, case):
+    expect(page.given == case.file[1], "the chosen file changed on disk")
 
 
 def cases(sample_dct):
@@ -250,8 +246,8 @@ def cases(sample_dct):
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
              check=grid_by_keyboard, timed="sample list, build"),
-        Case("sample list built twice on one page, saved under another name", "build", ("words.txt", SAMPLE), output="words.dct",
-             runs=2, save_as="MYWORDS.DCT", check=grid_matches),
+        Case("sample list built twice on one page, saved under another name", "build", ("words.txt", SAMPLE),
+             output="words.dct", runs=2, save_as="MYWORDS.DCT", check=grid_matches),
         Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", check=grid_matches),
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),
@@ -264,12 +260,11 @@ def cases(sample_dct):
         Case("a list larger than the browser reads", "build", ("huge.txt", b""), hole=5 << 30, status=None,
              problem="Could not read huge.txt into memory"),
         Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
-             check=lambda p, n: (listing_previewed(p, n), grid_of_input(("words.dct", sample_dct))(p, n)),
-             timed="sample list, list"),
+             check=listing_previewed, timed="sample list, list"),
         Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut.txt", status=1),
         Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short.txt", status=1),
         Case("patch a 40148-byte stand-in", "patch", ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT",
-             output="SCRABBLE.EXE", check=game_unchanged(game)),
+             output="SCRABBLE.EXE", check=player_file_kept),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
              output="SCRABBLE.EXE", status=1),
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
@@ -301,7 +296,8 @@ def main():
     timings = []
     seen_page = False
     try:
-        for number, case in enumerate(cases(sample_dct)):
+        all_cases = cases(sample_dct)
+        for number, case in enumerate(all_cases):
             folder = os.path.join(work, str(number))
             # Each case answers for its own requests and messages (the first
             # also drops what Chromium's start page loaded).
@@ -326,7 +322,10 @@ def main():
                 print(f"FAIL  {case.name}: {error}")
                 if not isinstance(error, AssertionError):
                     traceback.print_exc()
-        if not seen_page:
+        # Else the network checks above were empty.
+        if seen_page:
+            print("ok    the network log saw the page itself")
+        else:
             failed += 1
             print("FAIL  the network log saw not even the page itself")
     finally:
@@ -336,7 +335,7 @@ def main():
     for label, seconds, own in timings:
         print(f"timing: {label}: {seconds:.2f} s from the click to the result on the page, "
               f"of which the program's run {own}")
-    print(f"{'all cases passed' if not failed else f'{failed} failed'}")
+    print(f"{len(all_cases) + 1 - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
