@@ -26,6 +26,7 @@ SAMPLE = open(os.environ["DCT_SAMPLE"], "rb").read()
 GAME_SIZE = 40148
 COUNTS_OFFSET = 24
 BUCKETS = 14 * 26
+STREAM_SHOWN = 64 * 1024  # more of a stream than the page shows
 
 
 @dataclass
@@ -103,6 +104,7 @@ class Page:
     seconds: float = 0.0
     moved: tuple = ()   # from the grid's tab stop, right and down: the label in focus, the line shown
     given: bytes = b""  # the chosen file on disk after the run
+    streams: dict = field(default_factory=dict)     # name -> bytes of a stream too long to show whole
 
 
 def download(driver, link, folder):
@@ -152,6 +154,9 @@ def run_page(driver, case, folder):
         field = region.find_element(By.CSS_SELECTOR, ".rename input")
         field.clear()
         field.send_keys(case.save_as)
+    for link in region.find_elements(By.CSS_SELECTOR, ".stream .note a"):
+        name, data = download(driver, link, downloads)
+        page.streams[name] = data
     for item in region.find_elements(By.CSS_SELECTOR, ".downloads li"):
         name, data = download(driver, item.find_element(By.TAG_NAME, "a"), downloads)
         (page.partial if "partial" in item.get_attribute("class").split() else page.downloads)[name] = data
@@ -191,8 +196,12 @@ def check_case(page, case, native):
     expect(native.status == case.status, f"native status {native.status}, case says {case.status}")
     expect(page.status == str(native.status), f"page status {page.status}, native {native.status}")
     expect(("succeeded" if native.status == 0 else "failed") in page.text, f"the page says {page.text!r}")
-    expect(page.out == native.out.decode(), f"standard output {page.out!r}, native {native.out!r}")
-    expect(page.err == native.err.decode(), f"standard error {page.err!r}, native {native.err!r}")
+    for shown, name, printed in ((page.out, "output.txt", native.out), (page.err, "errors.txt", native.err)):
+        # A long stream is shown in part and offered whole.
+        if len(printed) > STREAM_SHOWN:
+            expect(page.streams.get(name) == printed, f"{name} differs from what the program printed")
+            printed = printed[:STREAM_SHOWN]
+        expect(shown == printed.decode(), f"stream shown {shown[:200]!r}, native {printed[:200]!r}")
     if native.status == 0:
         saved = case.save_as or case.output
         expect(list(page.downloads) == [saved], f"downloads {list(page.downloads)}")
@@ -237,6 +246,13 @@ def player_file_kept(page, _native, case):
     expect(page.given == case.file[1], "the chosen file changed on disk")
 
 
+def invalid_records(count):
+    """A dictionary of `count` words of bucket (2, A) whose codes are not letters."""
+    head = bytearray(1792)
+    struct.pack_into("<H", head, COUNTS_OFFSET, count)
+    return bytes(head) + b"\xff" * count
+
+
 def cases(sample_dct):
     game = stand_in_game(GAME_SIZE)
     large = full_buckets_list()
@@ -261,10 +277,14 @@ def cases(sample_dct):
              problem="Could not read huge.txt into memory"),
         Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
              check=listing_previewed, timed="sample list, list"),
+        Case("5000 invalid records: a stream too long to show whole", "list",
+             ("bad.dct", invalid_records(5000)), output="bad.txt"),
         Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut.txt", status=1),
         Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short.txt", status=1),
         Case("patch a 40148-byte stand-in", "patch", ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT",
              output="SCRABBLE.EXE", check=player_file_kept),
+        Case("names beyond ASCII, in the messages as typed", "patch", ("SCRABBLÉ.EXE", game),
+             dictionary_name="MÖT.DCT", output="SCRABBLÉ.EXE"),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
              output="SCRABBLE.EXE", status=1),
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
