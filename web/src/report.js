@@ -103,17 +103,16 @@ function showRun(region, program, result, offers) {
 // as a file too large to read, is shown in place of a result.
 async function whileBusy(form, region, program, work) {
   const button = form.querySelector('button[type=submit]');
+  // A status region that is always there, so screen readers tell the change.
   const busy = form.querySelector('.busy');
   button.disabled = true;
   busy.textContent = `Running ${program}…`;
-  busy.hidden = false;
   try {
     await work();
   } catch (error) {
     showProblem(region, error.message);
   } finally {
     button.disabled = false;
-    busy.hidden = true;
     busy.textContent = '';
   }
 }

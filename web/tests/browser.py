@@ -44,6 +44,6 @@ def open_page(driver):
 def wait_for_result(driver, task, timeout=300):
     """Waits until the task's run has ended and its status is shown; gives the status element."""
     WebDriverWait(driver, timeout, poll_frequency=0.02).until(
-        lambda d: d.find_element(By.CSS_SELECTOR, f"#{task}-form .busy").get_attribute("hidden") is not None
+        lambda d: d.find_element(By.CSS_SELECTOR, f"#{task}-form .busy").get_attribute("textContent") == ""
         and d.find_elements(By.CSS_SELECTOR, f"#{task}-result .status"))
     return driver.find_element(By.CSS_SELECTOR, f"#{task}-result .status")

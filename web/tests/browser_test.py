@@ -89,6 +89,7 @@ class Case:
     runs: int = 1                   # runs on the same page, the last one checked
     save_as: str = ""               # typed over the offered name before the download
     hole: int = 0                   # makes the file this many zero bytes, sparse on disk
+    slow: bool = False              # long enough a run to see the busy indicator
 
 
 @dataclass
@@ -105,6 +106,7 @@ class Page:
     moved: tuple = ()   # from the grid's tab stop, right and down: the label in focus, the line shown
     given: bytes = b""  # the chosen file on disk after the run
     streams: dict = field(default_factory=dict)     # name -> bytes of a stream too long to show whole
+    busy: tuple = ()    # just after the click: the busy indicator's text, whether the button is disabled
 
 
 def download(driver, link, folder):
@@ -140,7 +142,13 @@ def run_page(driver, case, folder):
     for _ in range(case.runs):
         shown = driver.find_elements(By.CSS_SELECTOR, f"#{case.task}-result .status")
         started = time.perf_counter()
-        driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]").click()
+        button = driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]")
+        button.click()
+        # One look, while the run goes on.
+        busy = tuple(driver.execute_script(
+            "const form = document.getElementById(arguments[0]);"
+            "return [form.querySelector('.busy').textContent, form.querySelector('button').disabled]",
+            f"{case.task}-form"))
         if shown:
             WebDriverWait(driver, 60, poll_frequency=0.02).until(staleness_of(shown[0]))
         status = browser.wait_for_result(driver, case.task)
@@ -149,7 +157,7 @@ def run_page(driver, case, folder):
     streams = {pre.get_attribute("data-stream"): pre.get_attribute("textContent")
                for pre in region.find_elements(By.CSS_SELECTOR, "pre[data-stream]")}
     page = Page(status.get_attribute("data-status"), status.text, streams.get("out"), streams.get("err"),
-                seconds=seconds)
+                seconds=seconds, busy=busy)
     if case.save_as:
         field = region.find_element(By.CSS_SELECTOR, ".rename input")
         field.clear()
@@ -194,6 +202,8 @@ def check_case(page, case, native):
         expect(not page.downloads and not page.partial, "a download without a run")
         return
     expect(native.status == case.status, f"native status {native.status}, case says {case.status}")
+    if case.slow:
+        expect(page.busy == (f"Running {PROGRAM[case.task]}…", True), f"while running: {page.busy}")
     expect(page.status == str(native.status), f"page status {page.status}, native {native.status}")
     expect(("succeeded" if native.status == 0 else "failed") in page.text, f"the page says {page.text!r}")
     for shown, name, printed in ((page.out, "output.txt", native.out), (page.err, "errors.txt", native.err)):
@@ -290,9 +300,9 @@ def cases(sample_dct):
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
              output="SCRABBLE.EXE", status=1),
         Case(f"728,000 words, {len(large) / 2**20:.1f} MiB, every bucket full", "build", ("large.txt", large),
-             output="large.dct", check=grid_matches, timed="728,000-word list, build"),
+             output="large.dct", check=grid_matches, timed="728,000-word list, build", slow=True),
         Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large.txt",
-             timed="728,000-word list, list"),
+             timed="728,000-word list, list", slow=True),
     ]
 
 
