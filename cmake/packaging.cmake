@@ -14,7 +14,16 @@ function(dct_crlf_copy source target)
   install(FILES "${PROJECT_BINARY_DIR}/windows/${target}" DESTINATION . COMPONENT texts)
 endfunction()
 
+# The one-file web page of a web build goes into every package, when given.
+set(DCT_PACKAGE_WEB_PAGE "" CACHE FILEPATH "A built dcttools.html (build-web/web/dcttools.html) for the packages")
+if(DCT_PACKAGE_WEB_PAGE AND NOT EXISTS "${DCT_PACKAGE_WEB_PAGE}")
+  message(FATAL_ERROR "DCT_PACKAGE_WEB_PAGE names no file: ${DCT_PACKAGE_WEB_PAGE}")
+endif()
+
 if(WIN32)
+  if(DCT_PACKAGE_WEB_PAGE)
+    install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION . RENAME dcttools.html COMPONENT texts)
+  endif()
   dct_crlf_copy(README.md README.txt)
   dct_crlf_copy(docs/format.md format.txt)
   dct_crlf_copy(examples/words.txt words.txt)
@@ -30,6 +39,9 @@ else()
   install(FILES README.md docs/format.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT texts)
   install(FILES examples/words.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT texts)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
+  if(DCT_PACKAGE_WEB_PAGE)
+    install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME dcttools.html COMPONENT texts)
+  endif()
 
   # The .deb's own files, as Debian has them: man pages and changelog
   # compressed without a time stamp, the licence in Debian's copyright format.

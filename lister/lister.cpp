@@ -105,7 +105,7 @@ bool report_write_error(int error) {
 // Waits until every line handed over is written; false, once reported, if
 // any could not be. Called before anything else is said, so the messages
 // come as they would if each write were made at once.
-bool settle(Streams& s) {
+bool settle([[maybe_unused]] Streams& s) {
 #if DCT_THREADS
   if (s.writer.thread.joinable()) {
     Writer& w = s.writer;
