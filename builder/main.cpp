@@ -36,16 +36,20 @@ bool report_overflow(const WordStore& in) {
   return any;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main checks standard output after it.
+int run(int argc, char** argv) {
   if (argc != 3) {
     cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", argv[0] ? argv[0] : "Wordkiln");
     return 1;
   }
   const char* input_path = argv[1];
   const char* output_path = argv[2];
-  if (cli::refuse_same_file(input_path, output_path)) return 1;
+  // Before anything is opened: opening a FIFO would wait, and opening the
+  // output truncates it.
+  const cli::FileIdentity named_output = cli::identify_path(output_path);
+  if (cli::refuse_same_file(cli::identify_path(input_path), named_output, output_path) ||
+      cli::refuse_own_stream(named_output, output_path))
+    return 1;
   std::FILE* output = std::fopen(output_path, "wb");
   if (!output) {
     cli::report_system_error("Error opening output file", errno);
@@ -59,6 +63,10 @@ int main(int argc, char** argv) {
     std::fclose(output);
     return 1;
   }
+  // A path such as /proc/self/fd/3 names whatever the program has open
+  // there: the input may be the output just opened.
+  if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_stream(output), output_path))
+    return finish(output, input, 1);
 
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
@@ -97,7 +105,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fclose(input);
-  std::fputs("Encoding complete!\n", stdout);
+  cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::guard_standard_descriptors();
+  return cli::check_standard_output(run(argc, argv));
 }

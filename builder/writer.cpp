@@ -65,6 +65,28 @@ inline void prefetch(const char* word) {
 #endif
 }
 
+// The word for a message: each control byte but the tab, NUL included, as
+// \xNN, so that none acts on a terminal and the whole word shows; every
+// other byte as it was read.
+constexpr std::size_t SHOWN_SIZE = 4 * MAX_WORD_LENGTH + 1;
+
+void show_word(const char* word, std::size_t length, char (&shown)[SHOWN_SIZE]) {
+  static const char digits[] = "0123456789ABCDEF";
+  char* at = shown;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(word[i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      *at++ = '\\';
+      *at++ = 'x';
+      *at++ = digits[byte >> 4];
+      *at++ = digits[byte & 0xF];
+    } else {
+      *at++ = static_cast<char>(byte);
+    }
+  }
+  *at = '\0';
+}
+
 }  // namespace
 
 int write_words(std::FILE* output, const CountTable& count_table, const WordTable& word_table) {
@@ -92,7 +114,9 @@ int write_words(std::FILE* output, const CountTable& count_table, const WordTabl
         std::memset(record, 0, RECORD_BUFFER_SIZE);
         if (!pack_word(word(k), length - 1, record)) {
           const bool flushed = flush_records(output, buffer);
-          cli::report("Could not pack word %s\n", word(k));
+          char shown[SHOWN_SIZE];
+          show_word(word(k), static_cast<std::size_t>(length), shown);
+          cli::report("Could not pack word %s\n", shown);
           if (!flushed) cli::report("Failed to write word data\n");
           return -1;
         }

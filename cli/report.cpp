@@ -1,4 +1,5 @@
-// Diagnostics go to standard error; data never does.
+// Diagnostics go to standard error, the program's own lines to standard output.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -6,6 +7,13 @@
 #include "cli/cli.h"
 
 namespace cli {
+
+namespace {
+
+// The first failure of a write to standard output, 0 while there is none.
+int output_error = 0;
+
+}  // namespace
 
 void report(const char* format, ...) {
   std::va_list args;
@@ -16,6 +24,22 @@ void report(const char* format, ...) {
 
 void report_system_error(const char* what, int error_number) {
   std::fprintf(stderr, "%s: %s\n", what, std::strerror(error_number));
+}
+
+void output(const char* text) {
+  errno = 0;
+  if (std::fputs(text, stdout) == EOF && output_error == 0) output_error = errno != 0 ? errno : EIO;
+}
+
+int check_standard_output(int status) {
+  errno = 0;
+  // A failed write may have dropped its bytes, so a later flush can succeed:
+  // the error flag still tells.
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && output_error == 0)
+    output_error = errno != 0 ? errno : EIO;
+  if (output_error == 0) return status;
+  report_system_error("Error writing standard output", output_error);
+  return 1;
 }
 
 }  // namespace cli

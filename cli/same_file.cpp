@@ -1,21 +1,29 @@
-// Same-file test through std::filesystem, so it holds on every host.
-#include <filesystem>
-#include <system_error>
-
+// Refusals of an output that is the input or one of the program's own message streams.
 #include "cli/cli.h"
 
 namespace cli {
 
-bool same_file(const char* first, const char* second) {
-  std::error_code error;
-  const bool same = std::filesystem::equivalent(first, second, error);
-  return !error && same;
+bool same_identity(const FileIdentity& first, const FileIdentity& second) {
+  return first.known && second.known && first.device == second.device && first.index == second.index;
 }
 
-bool refuse_same_file(const char* input, const char* output) {
-  if (!same_file(input, output)) return false;
-  report("Input and output are the same file: %s\n", output);
+bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path) {
+  if (!same_identity(input, output)) return false;
+  report("Input and output are the same file: %s\n", output_path);
   return true;
+}
+
+bool refuse_own_stream(const FileIdentity& output, const char* output_path) {
+  if (!output.regular) return false;
+  if (same_identity(output, identify_stream(stdout))) {
+    report("Output is the same file as standard output: %s\n", output_path);
+    return true;
+  }
+  if (same_identity(output, identify_stream(stderr))) {
+    report("Output is the same file as standard error: %s\n", output_path);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace cli

@@ -105,7 +105,7 @@ bool report_write_error(int error) {
 // Waits until every line handed over is written; false, once reported, if
 // any could not be. Called before anything else is said, so the messages
 // come as they would if each write were made at once.
-bool settle(Streams& s) {
+bool settle([[maybe_unused]] Streams& s) {
 #if DCT_THREADS
   if (s.writer.thread.joinable()) {
     Writer& w = s.writer;
@@ -172,10 +172,22 @@ struct WriterThread {
   Streams& s;
 };
 
+// Moves the input on from offset from to offset to: by a seek where it can
+// move, by reading where it cannot (a pipe). A pipe that ends on the way
+// is no failure, as a seek past the end of a file is none: the next read
+// finds nothing. A read error is.
+bool move_forward(std::FILE* input, long from, long to) {
+  if (cli::can_seek(input)) return std::fseek(input, to, SEEK_SET) == 0;
+  unsigned char skipped[RESERVED_SIZE];
+  static_assert(COUNTS_OFFSET <= RESERVED_SIZE, "room for the bytes before the counts");
+  const std::size_t gap = static_cast<std::size_t>(to - from);
+  return std::fread(skipped, 1, gap, input) == gap || !std::ferror(input);
+}
+
 }  // namespace
 
 std::optional<CountTable> read_counts(std::FILE* input) {
-  if (std::fseek(input, COUNTS_OFFSET, SEEK_SET) != 0) return std::nullopt;
+  if (!move_forward(input, 0, COUNTS_OFFSET)) return std::nullopt;
   unsigned char bytes[COUNTS_SIZE];
   if (std::fread(bytes, 1, sizeof bytes, input) != sizeof bytes) return std::nullopt;
   CountTable table{};
@@ -197,7 +209,9 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
   constexpr std::size_t SIZE = static_cast<std::size_t>(record_size(LENGTH));
   constexpr std::size_t LINE = LENGTH + 1;
   if (!settle(s)) return ListResult::write_failed;
-  std::printf("== Words of length %d ==\n", LENGTH);
+  char header[32];
+  std::snprintf(header, sizeof header, "== Words of length %d ==\n", LENGTH);
+  cli::output(header);
   for (int letter = 0; letter < LETTER_COUNT; ++letter) {
     const char first = static_cast<char>('A' + letter);
     const unsigned count = count_table.counts[LENGTH - MIN_WORD_LENGTH][letter];
@@ -225,7 +239,7 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
           line += LINE;
         } else {
           if (!settle(s)) return ListResult::write_failed;
-          std::fputs("(invalid word data)\n", stdout);
+          cli::output("(invalid word data)\n");
         }
       }
       s.in_start = static_cast<std::size_t>(record - s.in);
@@ -248,7 +262,7 @@ ListResult list_lengths(Streams& s, const CountTable& count_table, std::integer_
 }  // namespace
 
 ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& count_table, Writes writes) {
-  if (std::fseek(input, WORDS_OFFSET, SEEK_SET) != 0) {
+  if (!move_forward(input, RESERVED_OFFSET, WORDS_OFFSET)) {
     cli::report("Failed to seek to word data\n");
     return ListResult::cut_short;
   }

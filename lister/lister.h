@@ -9,7 +9,8 @@
 namespace wordsift {
 
 // The CountTable at COUNTS_OFFSET, or nothing when the file cannot be moved
-// to it or ends before its 728 bytes.
+// to it or ends before its 728 bytes. The input is at its start; a pipe is
+// read forward to the counts.
 std::optional<dictformat::CountTable> read_counts(std::FILE* input);
 
 enum class ListResult {
@@ -18,8 +19,9 @@ enum class ListResult {
   write_failed,  // the listing could not be written
 };
 
-// Writes one line per decodable record to output, in file order, a header
-// line per word length and a line per undecodable record to standard output.
+// Goes on from where read_counts left the input. Writes one line per
+// decodable record to output, in file order, a header line per word length
+// and a line per undecodable record to standard output.
 // Prints its own message for every failure; the lines written before one stay
 // in output.
 // Where the listing's writes are made: on a thread of their own while the

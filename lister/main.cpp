@@ -5,17 +5,30 @@
 #include "cli/cli.h"
 #include "lister.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The whole run but its closing "Done.": 0 once the listing is complete.
+int list(int argc, char** argv) {
   if (argc < 3) {
     std::printf("Wordsift by Marrowfen.\nUsage: %s input.dct output.txt", argv[0] ? argv[0] : "Wordsift");
     return 1;
   }
   const char* input_path = argv[1];
   const char* output_path = argv[2];
-  if (cli::refuse_same_file(input_path, output_path)) return 1;
+  // Before anything is opened: opening a FIFO would wait.
+  if (cli::refuse_same_file(cli::identify_path(input_path), cli::identify_path(output_path), output_path))
+    return 1;
   std::FILE* input = std::fopen(input_path, "rb");
   if (!input) {
     cli::report("Could not open %s\n", input_path);
+    return 1;
+  }
+  // The output's path against what was opened, before it truncates
+  // anything: /proc/self/fd/3 now names the input.
+  const cli::FileIdentity named_output = cli::identify_path(output_path);
+  if (cli::refuse_same_file(cli::identify_stream(input), named_output, output_path) ||
+      cli::refuse_own_stream(named_output, output_path)) {
+    std::fclose(input);
     return 1;
   }
   // Text mode: the listing takes the host's line ends.
@@ -39,8 +52,16 @@ int main(int argc, char** argv) {
       cli::report_system_error("Error writing output file", errno);
     return 1;
   }
-  if (result != wordsift::ListResult::done) return 1;
-  // Only once the listing is safely closed.
-  cli::report("Done.");
-  return 0;
+  return result == wordsift::ListResult::done ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::guard_standard_descriptors();
+  const int status = cli::check_standard_output(list(argc, argv));
+  // Only once the listing is safely closed and every line on standard
+  // output has arrived.
+  if (status == 0) cli::report("Done.");
+  return status;
 }

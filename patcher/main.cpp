@@ -2,7 +2,13 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,6 +27,19 @@ void report(const char* format, ...) {
   va_start(args, format);
   std::vfprintf(stderr, format, args);
   va_end(args);
+}
+
+// A closed standard descriptor gets the null device, or the game file would
+// take its number and the messages would be written into the game. The
+// Windows C runtime keeps descriptors 0 to 2 for the standard streams
+// whether or not they have a handle.
+void guard_standard_descriptors() {
+#if !defined(_WIN32)
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    if (open("/dev/null", O_RDWR) != descriptor) std::exit(1);
+  }
+#endif
 }
 
 int write_failed(const char* game_path, int error_number) {
@@ -42,6 +61,12 @@ int patch_game(const char* game_path, const char* dictionary_name) {
     return 1;
   }
   const std::size_t length = std::strlen(dictionary_name);
+  // The game would be left with no dictionary to load.
+  if (length == 0) {
+    report("Dictionary filename must not be empty.\n");
+    std::fclose(game);
+    return 1;
+  }
   if (length > MAX_NAME_LENGTH) {
     report("Dictionary filenames must be 8 characters + 3 character extension %s is too long.\n",
            dictionary_name);
@@ -63,6 +88,7 @@ int patch_game(const char* game_path, const char* dictionary_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  guard_standard_descriptors();
   if (argc < 3) {
     std::fputs("Usage: wordhook SCRABBLE.EXE example.dct\n", stdout);
     return 1;

@@ -1,6 +1,8 @@
-// Hostile inputs and failing files for all three programs: one table, each row
-// with its status, both streams and what the files hold afterwards.
+// Hostile inputs, failing files, special files and standard streams for all
+// three programs: one table, each row with its status, both streams and what
+// the files hold afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -14,13 +16,10 @@ namespace {
 
 using fixtures::bucket;
 using fixtures::dictionary;
+using fixtures::File;
+using fixtures::headers;
 using harness::Program;
 using namespace std::string_literals;
-
-struct File {
-  std::string name;
-  std::string bytes;
-};
 
 struct Row {
   std::string label;
@@ -35,14 +34,11 @@ struct Row {
   std::vector<File> after;          // files and their bytes after the run
   std::vector<std::string> absent;  // files that must not exist after the run
   bool posix_only;                  // uses /dev/full, rlimits or Linux folder semantics
+  // Standard streams fed, redirected or closed, and a time limit; the
+  // file-size limit is the one above.
+  harness::RunOptions options = {};
+  std::vector<std::string> fifos = {};  // made before the run
 };
-
-std::string headers(int last = 15) {
-  std::string text;
-  for (int length = 2; length <= last; ++length)
-    text += "== Words of length " + std::to_string(length) + " ==\n";
-  return text;
-}
 
 const std::string kEmptyDictionary(1792, '\0');
 const std::string kEncoded = "Encoding complete!\n";
@@ -114,6 +110,45 @@ Row kiln(const std::string& label, const std::string& list, int status, const st
           false};
 }
 
+// FIFOs, /dev and /proc paths, closed descriptors and the identities of
+// standard streams, which Wine cannot tell: these rows need a POSIX host.
+Row special(const std::string& label, Program program, const std::vector<File>& files,
+            const std::vector<std::string>& args, const harness::RunOptions& options, int status,
+            const std::string& out, const std::string& err, const std::vector<File>& after) {
+  return {label, program, files, {}, args, -1, status, out, err, after, {}, true, options};
+}
+
+// A FIFO that nobody writes: opening it would wait for ever.
+Row with_fifo(Row row, const std::string& name) {
+  row.fifos.push_back(name);
+  row.options.time_limit = 20;
+  return row;
+}
+
+harness::RunOptions piped(const std::string& bytes) {
+  harness::RunOptions options;
+  options.input = bytes;
+  return options;
+}
+
+harness::RunOptions output_to(const std::string& file) {
+  harness::RunOptions options;
+  options.output_file = file;
+  return options;
+}
+
+harness::RunOptions error_to(const std::string& file) {
+  harness::RunOptions options;
+  options.error_file = file;
+  return options;
+}
+
+harness::RunOptions closing(int descriptor) {
+  harness::RunOptions options;
+  options.closed = {descriptor};
+  return options;
+}
+
 Row with_limit(Row row, long limit) {
   row.file_size_limit = limit;
   row.posix_only = true;
@@ -147,8 +182,14 @@ std::vector<Row> rows() {
     r.push_back(sift("reserved bytes and total not zero", noisy, 0, headers(), "Done.", "ZZ\nCAT\nCAB\n"));
   }
   // Word lists from anywhere.
-  r.push_back(kiln("NUL inside a word", "CAT\0DOG\n"s, 1, "", "Could not pack word CAT\nFailed to write word data\n",
+  // Control bytes of a word are shown, not sent to the terminal; tabs and
+  // bytes 128 to 255 are shown as they are.
+  r.push_back(kiln("NUL inside a word", "CAT\0DOG\n"s, 1, "", "Could not pack word CAT\\x00DOG\nFailed to write word data\n",
                    dictionary({{bucket(7, 'C'), 1}}, "")));
+  r.push_back(kiln("escape sequence inside a word", "AB\x1B[31mRED\x7F\n"s, 1, "",
+                   "Could not pack word AB\\x1B[31mRED\\x7F\nFailed to write word data\n", dictionary({{bucket(11, 'A'), 1}}, "")));
+  r.push_back(kiln("every control byte inside a word", "X\x01\x02\x1F\t\x80\xFF"s, 1, "",
+                   "Could not pack word X\\x01\\x02\\x1F\t\x80\xFF\nFailed to write word data\n", dictionary({{bucket(7, 'X'), 1}}, "")));
   r.push_back(kiln("NUL bytes between words", "\0\0 ox\n\0"s, 0, kEncoded, "", one_ox));
   r.push_back(kiln("bytes 128 to 255 never start a word", "\xE9t\xE9 \xFFXX ox\n", 0, kEncoded, "", one_ox));
   r.push_back(kiln("byte 128 to 255 inside a word", "caf\xE9\n", 1, "",
@@ -222,6 +263,71 @@ std::vector<Row> rows() {
                           -1, 1, "", "Could not write new dct filename to g.exe: File too large\n", {{"g.exe", game}}, {},
                           false},
                          30000));
+  // Files that are more than a path, standard streams redirected, full or
+  // closed, and pipes.
+  const std::string listing = "ZZ\nCAT\nCAB\n";
+  const std::string log = "earlier lines\n";
+  const std::string same = "Input and output are the same file: ";
+  const std::string own_out = "Output is the same file as standard output: ";
+  const std::string own_err = "Output is the same file as standard error: ";
+  const std::string full = "Error writing standard output: No space left on device\n";
+  const std::string unpackable = dictionary({{bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x0A\xC8"s);
+  // 300 records with code 26: their lines overflow standard output's buffer mid-run.
+  const std::string invalid = dictionary({{bucket(2, 'Q'), 300}}, std::string(300, '\xD0'));
+  // One file, whatever its type.
+  r.push_back(with_fifo(special("word list and dictionary are one FIFO", Program::wordkiln, {}, {"f", "f"}, {}, 1, "",
+                                same + "f\n", {}), "f"));
+  r.push_back(with_fifo(special("dictionary and listing are one FIFO", Program::wordsift, {}, {"f", "f"}, {}, 1, "",
+                                same + "f\n", {}), "f"));
+  r.push_back(special("word list and dictionary are /dev/null", Program::wordkiln, {}, {"/dev/null", "/dev/null"}, {}, 1, "",
+                      same + "/dev/null\n", {}));
+  r.push_back(special("dictionary and listing are /dev/null", Program::wordsift, {}, {"/dev/null", "/dev/null"}, {}, 1, "",
+                      same + "/dev/null\n", {}));
+  // Paths that name what the program itself has open: its first file is descriptor 3.
+  r.push_back(special("listing is the open dictionary", Program::wordsift, {{"in.dct", three}}, {"in.dct", "/proc/self/fd/3"}, {}, 1, "",
+                      same + "/proc/self/fd/3\n", {{"in.dct", three}}));
+  r.push_back(special("word list is the open dictionary", Program::wordkiln, {{"o.dct", "ox\n"}}, {"/proc/self/fd/3", "o.dct"}, {}, 1, "",
+                      same + "o.dct\n", {{"o.dct", ""}}));
+  // Closed standard descriptors: the null device takes their place.
+  r.push_back(special("listing to /dev/stdout, closed", Program::wordsift, {{"in.dct", three}}, {"in.dct", "/dev/stdout"},
+                      closing(1), 0, "", "Done.", {{"in.dct", three}}));
+  r.push_back(special("word list from /dev/stdin, closed", Program::wordkiln, {}, {"/dev/stdin", "o.dct"}, closing(0), 0, kEncoded, "",
+                      {{"o.dct", kEmptyDictionary}}));
+  r.push_back(special("standard output closed", Program::wordkiln, {{"w.txt", "ZZ CAT cab"}}, {"w.txt", "o.dct"}, closing(1), 0, "", "",
+                      {{"o.dct", three}}));
+  r.push_back(special("standard error closed, dictionary keeps out the messages", Program::wordkiln, {{"w.txt", "ABLE\nDON'T\n"}},
+                      {"w.txt", "o.dct"}, closing(2), 1, "", "", {{"o.dct", unpackable}}));
+  r.push_back(special("standard error closed, game keeps out the messages", Program::wordhook, {{"g.exe", game}},
+                      {"g.exe", "ABCDEFGHI.DCT"}, closing(2), 1, "", "", {{"g.exe", game}}));
+  // The program's own message streams.
+  r.push_back(special("dictionary to /dev/stdout, a file", Program::wordkiln, {{"w.txt", "ox"}, {"log", log}}, {"w.txt", "/dev/stdout"},
+                      output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", log}}));
+  r.push_back(special("dictionary is standard output's file", Program::wordkiln, {{"w.txt", "ox"}, {"log", log}}, {"w.txt", "log"},
+                      output_to("log"), 1, "", own_out + "log\n", {{"log", log}}));
+  r.push_back(special("listing to /dev/stdout, a file", Program::wordsift, {{"in.dct", three}, {"log", log}}, {"in.dct", "/dev/stdout"},
+                      output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", log}}));
+  r.push_back(special("listing is standard error's file", Program::wordsift, {{"in.dct", three}, {"log", log}}, {"in.dct", "log"},
+                      error_to("log"), 1, "", "", {{"log", log + own_err + "log\n"}}));
+  r.push_back(special("listing to /dev/stdout, a pipe", Program::wordsift, {{"in.dct", three}}, {"in.dct", "/dev/stdout"}, {}, 0,
+                      listing + headers(), "Done.", {}));
+  r.push_back(special("dictionary to /dev/null, standard output too", Program::wordkiln, {{"w.txt", "ox"}}, {"w.txt", "/dev/null"},
+                      output_to("/dev/null"), 0, "", "", {}));
+  // Standard output that cannot be written.
+  r.push_back(special("Wordkiln, standard output full", Program::wordkiln, {{"w.txt", "ZZ CAT cab"}}, {"w.txt", "o.dct"},
+                      output_to("/dev/full"), 1, "", full, {{"o.dct", three}}));
+  r.push_back(special("Wordsift, standard output full", Program::wordsift, {{"in.dct", three}}, {"in.dct", "out.txt"},
+                      output_to("/dev/full"), 1, "", full, {{"out.txt", listing}}));
+  r.push_back(special("Wordsift, standard output full in the middle", Program::wordsift, {{"in.dct", invalid}}, {"in.dct", "out.txt"},
+                      output_to("/dev/full"), 1, "", full, {{"out.txt", ""}}));
+  // Dictionaries through a pipe.
+  r.push_back(special("piped dictionary", Program::wordsift, {}, {"/dev/stdin", "out.txt"}, piped(three), 0, headers(), "Done.",
+                      {{"out.txt", listing}}));
+  r.push_back(special("piped dictionary cut short", Program::wordsift, {}, {"/dev/stdin", "out.txt"},
+                      piped(three.substr(0, 1795)), 1, headers(3), "Failed to read word data\n", {{"out.txt", "ZZ\nCAT\n"}}));
+  r.push_back(special("piped dictionary without counts", Program::wordsift, {}, {"/dev/stdin", "out.txt"},
+                      piped(three.substr(0, 751)), 1, "", "Failed to read word counts\n", {{"out.txt", ""}}));
+  r.push_back(special("piped dictionary and listing are one pipe", Program::wordsift, {}, {"/dev/stdin", "/dev/stdin"}, piped(three), 1,
+                      "", same + "/dev/stdin\n", {}));
   return r;
 }
 // clang-format on
@@ -240,7 +346,8 @@ TEST(FaultTable, EveryRowEndsAsExpected) {
     }
     for (const File& file : row.files) dir.write(file.name, file.bytes);
     for (const std::string& name : row.folders) std::filesystem::create_directory(dir.file(name));
-    harness::RunOptions options;
+    for (const std::string& name : row.fifos) ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << row.label;
+    harness::RunOptions options = row.options;
     options.file_size_limit = row.file_size_limit;
     const harness::RunResult r = dir.run(row.program, row.args, options);
     EXPECT_EQ(r.signal, 0) << row.label;

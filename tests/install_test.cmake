@@ -8,7 +8,9 @@ if(NOT status EQUAL 0)
 endif()
 
 foreach(file ${BINDIR}/Wordkiln ${BINDIR}/Wordsift ${BINDIR}/wordhook
-             ${MANDIR}/man1/Wordkiln.1 ${MANDIR}/man1/Wordsift.1 ${MANDIR}/man1/wordhook.1)
+             ${MANDIR}/man1/Wordkiln.1 ${MANDIR}/man1/Wordsift.1 ${MANDIR}/man1/wordhook.1
+             ${DOCDIR}/README.md ${DOCDIR}/format.md ${DOCDIR}/CHANGELOG.md ${DOCDIR}/LICENSE
+             ${DOCDIR}/examples/words.txt)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -258,7 +258,8 @@ TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
 }
 
 TEST(Wordkiln, NoStorageForWordsIsReported) {
-  if (harness::windows_host() || harness::sanitized_build()) GTEST_SKIP() << "needs the allocation shim";
+  // The shim would load into the launcher, not into the program it runs.
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs the allocation shim";
   TempDir dir;
   dir.write("words.txt", "CAT\n");
   harness::RunOptions options;

@@ -11,19 +11,12 @@ namespace {
 
 using fixtures::bucket;
 using fixtures::dictionary;
+using fixtures::headers;
 using harness::host_text;
 using harness::Program;
 using harness::same_bytes;
 using harness::TempDir;
 using namespace std::string_literals;
-
-// The header lines of the lengths from 2 up to and including last.
-std::string headers(int last = 15) {
-  std::string text;
-  for (int length = 2; length <= last; ++length)
-    text += "== Words of length " + std::to_string(length) + " ==\n";
-  return text;
-}
 
 const std::string kThreeWords =
     dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
@@ -182,8 +175,8 @@ TEST(Wordsift, FileSizeLimitIsAnErrorWhereverItIsHit) {
   for (int i = 0; i < 65535; ++i) many += "ZAAAAAAAAAAAAAA\n";
   const Row rows[] = {
       {kThreeWords, "ZZ\nCAT\nCAB\n", 5},
-      {dictionary({{bucket(15, 'Q'), 65535}, {bucket(15, 'Z'), 65535}}, std::string(2 * 65535 * 9, '\0')), many,
-       1500000},
+      {dictionary({{bucket(15, 'Q'), 65535}, {bucket(15, 'Z'), 65535}}, std::string(2 * 65535 * 9, '\0')),
+       many, 1500000},
   };
   for (const Row& row : rows) {
     TempDir dir;
@@ -214,6 +207,34 @@ TEST(Wordsift, RoundTripThroughWordkilnGivesTheSameDictionary) {
     const auto first_bytes = dir.read("first.dct");
     ASSERT_TRUE(first_bytes);
     EXPECT_TRUE(same_bytes(dir.read("again.dct"), *first_bytes)) << per_bucket;
+  }
+}
+
+// Every kind of dictionary file, whole, cut short or damaged, lists the same
+// from a pipe as from the file: the same listing, messages and status.
+TEST(Wordsift, PipedDictionaryListsAsTheFileDoes) {
+  if (harness::windows_host()) GTEST_SKIP() << "no path names standard input there";
+  std::vector<std::string> dictionaries;
+  for (std::size_t size : {0u, 23u, 24u, 751u, 752u, 1000u, 1791u, 1792u, 1793u, 1795u, 1797u})
+    dictionaries.push_back(kThreeWords.substr(0, size));
+  dictionaries.push_back(kThreeWords + "TRAILING");
+  dictionaries.push_back(
+      dictionary({{bucket(2, 'Z'), 3}, {bucket(3, 'C'), 2}}, "\xC8\xD0\xC8\xFF\xC0\x04\xC0"s));
+  // Far more than a pipe holds at once.
+  dictionaries.push_back(dictionary({{bucket(15, 'Q'), 65535}}, std::string(65535 * 9, '\x11')));
+  for (const std::string& bytes : dictionaries) {
+    harness::TempDir dir;
+    dir.write("in.dct", bytes);
+    const harness::RunResult from_file = dir.run(Program::wordsift, {"in.dct", "file.txt"});
+    harness::RunOptions piped;
+    piped.input = bytes;
+    const harness::RunResult from_pipe = dir.run(Program::wordsift, {"/dev/stdin", "pipe.txt"}, piped);
+    EXPECT_EQ(from_pipe.status, from_file.status) << bytes.size();
+    EXPECT_EQ(from_pipe.out, from_file.out) << bytes.size();
+    EXPECT_EQ(from_pipe.err, from_file.err) << bytes.size();
+    const auto listing = dir.read("file.txt");
+    ASSERT_TRUE(listing) << bytes.size();
+    EXPECT_TRUE(harness::same_bytes(dir.read("pipe.txt"), *listing)) << bytes.size();
   }
 }
 

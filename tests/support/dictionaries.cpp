@@ -3,6 +3,13 @@
 
 namespace fixtures {
 
+std::string headers(int last) {
+  std::string text;
+  for (int length = 2; length <= last; ++length)
+    text += "== Words of length " + std::to_string(length) + " ==\n";
+  return text;
+}
+
 int bucket(int length, char letter) { return (length - 2) * 26 + (letter - 'A'); }
 
 std::string dictionary(const std::vector<std::pair<int, std::uint16_t>>& counts, const std::string& words,

@@ -19,6 +19,15 @@ std::string dictionary(const std::vector<std::pair<int, std::uint16_t>>& counts,
 // Bucket index of (length, first letter as 'A'..'Z').
 int bucket(int length, char letter);
 
+// The header lines Wordsift writes for the lengths from 2 up to and including last.
+std::string headers(int last = 15);
+
+// A file made before a run, or expected after it.
+struct File {
+  std::string name;
+  std::string bytes;
+};
+
 // A word list of random words in mixed case and mixed separators, the same
 // on every host: words_per_bucket words in each of the 364 buckets.
 std::string generated_word_list(unsigned seed, int words_per_bucket);

@@ -91,17 +91,27 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
   // Pipes, not files: a file-size limit on the program must not cut its messages.
   int out_pipe[2];
   int err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  int in_pipe[2] = {-1, -1};
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || (options.input && pipe(in_pipe) != 0))
+    throw std::runtime_error("pipe failed");
+  // A program that ends before it reads all its input must not end the test.
+  if (options.input) signal(SIGPIPE, SIG_IGN);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, 0) < 0 || dup2(out_pipe[1], 1) < 0 || dup2(err_pipe[1], 2) < 0) _exit(126);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
     if (chdir(path_.c_str()) != 0) _exit(126);
+    const int in = options.input ? in_pipe[0] : open("/dev/null", O_RDONLY);
+    const auto sink = [](const std::string& file, int pipe_end) {
+      return file.empty() ? pipe_end : open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    };
+    const int out = sink(options.output_file, out_pipe[1]);
+    const int err = sink(options.error_file, err_pipe[1]);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    // Descriptor numbers are part of what some tests check.
+    for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
+    for (int descriptor : options.closed) close(descriptor);
+    signal(SIGPIPE, SIG_DFL);
+    if (options.time_limit > 0) alarm(options.time_limit);
     if (options.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -123,13 +133,24 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (options.input) {
+    close(in_pipe[0]);
+    // Never blocked on a full pipe while the program waits for its output to be read.
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+  }
   RunResult result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  // Standard output, standard error, and standard input while there is some left to write.
+  pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
+  std::size_t written = 0;
+  if (options.input && options.input->empty()) {
+    close(in_pipe[1]);
+    fds[2].fd = -1;
+  }
   int open_count = 2;
   char buffer[65536];
   while (open_count > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    if (poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
@@ -144,7 +165,17 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
         --open_count;
       }
     }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t put =
+          ::write(fds[2].fd, options.input->data() + written, options.input->size() - written);
+      if (put > 0) written += static_cast<std::size_t>(put);
+      if ((put < 0 && errno != EINTR && errno != EAGAIN) || written == options.input->size()) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
   }
+  if (fds[2].fd >= 0) close(fds[2].fd);
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
@@ -155,6 +186,8 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
 }
 
 bool windows_host() { return env_or("DCT_HOST", "") == "windows"; }
+
+bool launched() { return !env_or("DCT_LAUNCHER", "").empty(); }
 
 std::string host_text(const std::string& text) {
   if (!windows_host()) return text;
@@ -170,7 +203,8 @@ std::string invoked_name(Program program) {
   const char* base = program == Program::wordkiln   ? "Wordkiln"
                      : program == Program::wordsift ? "Wordsift"
                                                     : "wordhook";
-  if (!windows_host()) return base;
+  // A launcher such as qemu-user hands the program the path it was given.
+  if (!windows_host()) return launched() ? program_path(program) : base;
   // Wine hands a Windows program its Unix path as a path on drive Z:.
   std::string path = program_path(program);
   if (path.empty() || path[0] != '/') return path;

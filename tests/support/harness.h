@@ -15,6 +15,11 @@ struct RunOptions {
   long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
   long address_space_limit = -1;       // RLIMIT_AS in bytes; -1: none
   std::vector<std::string> extra_env;  // NAME=value, added to the environment
+  std::optional<std::string> input;    // fed to standard input through a pipe; none: /dev/null
+  std::string output_file;             // standard output appended to this file instead of RunResult::out
+  std::string error_file;              // standard error appended to this file instead of RunResult::err
+  std::vector<int> closed;             // standard descriptors closed when the program starts
+  unsigned time_limit = 0;             // seconds before SIGALRM ends the program; 0: none
 };
 
 struct RunResult {
@@ -41,7 +46,8 @@ class TempDir {
   std::vector<std::string> names() const;
 
   // Runs the program with this folder as its working directory, standard
-  // input closed to /dev/null, and the arguments as given.
+  // input from /dev/null, no other descriptor open beyond the standard
+  // three, and the arguments as given.
   RunResult run(Program program, const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
  private:
@@ -50,6 +56,9 @@ class TempDir {
 
 // True when the programs under test are Windows builds run through a launcher.
 bool windows_host();
+
+// True when the programs under test run through DCT_LAUNCHER (Wine, qemu-user).
+bool launched();
 
 // The text as the programs under test write it: with CR LF line ends on Windows.
 std::string host_text(const std::string& text);

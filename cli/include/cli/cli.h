@@ -1,5 +1,7 @@
-// Messages and path checks shared by the dictionary programs.
+// Messages, file identities and standard streams shared by the dictionary programs.
 #pragma once
+
+#include <cstdio>
 
 namespace cli {
 
@@ -14,11 +16,48 @@ void report(const char* format, ...)
 // to standard error, as perror does for errno.
 void report_system_error(const char* what, int error_number);
 
-// True when both paths exist and name the same file, by whatever route.
-bool same_file(const char* first, const char* second);
+// Writes text to standard output. A failure is kept for
+// check_standard_output, which says what it was.
+void output(const char* text);
 
-// When input and output name the same file, says so with the output's path
-// and gives true: the program must then stop before it opens either.
-bool refuse_same_file(const char* input, const char* output);
+// Flushes standard output. Gives status when everything written there
+// arrived; otherwise says "Error writing standard output: <reason>" and
+// gives 1. Called once, at the end.
+int check_standard_output(int status);
+
+// Puts the null device on each of the standard descriptors 0, 1 and 2 that
+// is closed, so no file the program opens takes one of their numbers and
+// gets the messages meant for it. Ends the run with status 1 if that cannot
+// be done. Called first in main.
+void guard_standard_descriptors();
+
+// Which file a path or an open stream leads to, of whatever type: a FIFO, a
+// device and a regular file alike. Not known for a path that names nothing
+// and, where the host cannot tell, for pipes and devices.
+struct FileIdentity {
+  bool known = false;
+  bool regular = false;
+  unsigned long long device = 0;
+  unsigned long long index = 0;
+};
+
+FileIdentity identify_path(const char* path);
+FileIdentity identify_stream(std::FILE* stream);
+
+// Both known and the same file.
+bool same_identity(const FileIdentity& first, const FileIdentity& second);
+
+// When input and output are one file, says so with the output's path and
+// gives true: the program must then stop before it reads or writes either.
+bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path);
+
+// When the output is the regular file that standard output or standard
+// error writes to, says so and gives true: the messages would be written
+// into it. Pipes, terminals and devices are allowed.
+bool refuse_own_stream(const FileIdentity& output, const char* output_path);
+
+// False only where the stream cannot move at all (a pipe, a terminal):
+// there a move forward must read its way. A stream without a descriptor can.
+bool can_seek(std::FILE* stream);
 
 }  // namespace cli

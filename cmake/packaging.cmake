@@ -1,0 +1,139 @@
+# What a package holds beside the programs, and how CPack makes them: a
+# .tar.gz and a .deb on Linux, a flat .zip of the static .exe files on Windows.
+set(DCT_MAINTAINER "dcttools maintainers <dcttools@example.org>"
+  CACHE STRING "The maintainer the .deb names")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Copies a text with CR LF line ends, for the Windows folder.
+function(dct_crlf_copy source target)
+  file(READ "${PROJECT_SOURCE_DIR}/${source}" text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${PROJECT_BINARY_DIR}/windows/${target}" "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${source}")
+  install(FILES "${PROJECT_BINARY_DIR}/windows/${target}" DESTINATION . COMPONENT texts)
+endfunction()
+
+# The one-file web page of a web build goes into every package, when given.
+set(DCT_PACKAGE_WEB_PAGE "" CACHE FILEPATH "A built dcttools.html (build-web/web/dcttools.html) for the packages")
+if(DCT_PACKAGE_WEB_PAGE AND NOT EXISTS "${DCT_PACKAGE_WEB_PAGE}")
+  message(FATAL_ERROR "DCT_PACKAGE_WEB_PAGE names no file: ${DCT_PACKAGE_WEB_PAGE}")
+endif()
+
+if(WIN32)
+  if(DCT_PACKAGE_WEB_PAGE)
+    install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION . RENAME dcttools.html COMPONENT texts)
+  endif()
+  dct_crlf_copy(README.md README.txt)
+  dct_crlf_copy(docs/format.md format.txt)
+  dct_crlf_copy(examples/words.txt words.txt)
+  dct_crlf_copy(CHANGELOG.md CHANGELOG.txt)
+  dct_crlf_copy(LICENSE LICENSE.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(dct_package_components programs texts)
+  set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
+else()
+  set(man_pages Wordkiln.1 Wordsift.1 wordhook.1)
+  list(TRANSFORM man_pages PREPEND man/ OUTPUT_VARIABLE man_sources)
+  install(FILES ${man_sources} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
+  install(FILES README.md docs/format.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT texts)
+  install(FILES examples/words.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT texts)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
+  if(DCT_PACKAGE_WEB_PAGE)
+    install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME dcttools.html COMPONENT texts)
+  endif()
+
+  # The .deb's own files, as Debian has them: man pages and changelog
+  # compressed without a time stamp, the licence in Debian's copyright format.
+  set(deb ${PROJECT_BINARY_DIR}/debian)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(REGEX REPLACE "\n+$" "" license "${license}")
+  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REPLACE "\n" "\n " license "${license}")
+  file(WRITE ${deb}/copyright
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: ${PROJECT_NAME}\n\n"
+    "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n")
+  # The Debian changelog's one entry carries the date of this version's entry
+  # in CHANGELOG.md, which must be there.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md entry
+    REGEX "^## ${PROJECT_VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)$")
+  if(NOT entry MATCHES "\\(([0-9]+)-([0-9]+)-([0-9]+)\\)")
+    message(FATAL_ERROR "CHANGELOG.md has no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\"")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  math(EXPR month "${CMAKE_MATCH_2} + 0")
+  math(EXPR day "${CMAKE_MATCH_3} + 0")
+  # The day of the week, by Sakamoto's method.
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  list(GET months ${index} month)
+  set(y ${year})
+  if(index LESS 2)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  list(GET weekdays ${weekday} weekday)
+  file(WRITE ${deb}/changelog
+    "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+    "  * Release ${PROJECT_VERSION}: see CHANGELOG.md beside this file.\n\n"
+    " -- ${DCT_MAINTAINER}  ${weekday}, ${day} ${month} ${year} 12:00:00 +0000\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+  set(compressed)
+  foreach(source ${man_sources} ${deb}/changelog)
+    get_filename_component(name ${source} NAME)
+    add_custom_command(OUTPUT ${deb}/gz/${name}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${deb}/gz/${name}
+      COMMAND gzip -9nf ${deb}/gz/${name}
+      DEPENDS ${source} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
+    list(APPEND compressed ${deb}/gz/${name}.gz)
+  endforeach()
+  add_custom_target(deb_files ALL DEPENDS ${compressed})
+  list(TRANSFORM man_pages PREPEND ${deb}/gz/ OUTPUT_VARIABLE deb_man)
+  list(TRANSFORM deb_man APPEND .gz)
+  install(FILES ${deb_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${deb}/copyright ${deb}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT deb EXCLUDE_FROM_ALL)
+
+  set(CPACK_GENERATOR TGZ DEB)
+  set(dct_package_components programs texts man license)
+  set(dct_deb_components programs texts deb)
+  string(TOLOWER ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR} CPACK_SYSTEM_NAME)
+endif()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR Marrowfen)
+set(CPACK_PACKAGE_CONTACT ${DCT_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tools for the dictionary file of the DOS game SCRABBLE.EXE")
+set(CPACK_PACKAGE_DESCRIPTION "Wordkiln turns a plain word list into the packed dictionary file (.dct)
+of the 40148-byte DOS game SCRABBLE.EXE, Wordsift lists the words of such
+a file as text, and wordhook writes a dictionary file name into the game's
+executable so that the game loads that file.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_ARCHIVE_THREADS 1)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Each generator takes its own components into one package (see the file).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackComponents.cmake)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackComponents.cmake CONTENT [[
+# Written by cmake/packaging.cmake: the components each generator packs.
+set(components "@dct_package_components@")
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(components "@dct_deb_components@")
+endif()
+set(CPACK_INSTALL_CMAKE_PROJECTS)
+foreach(component ${components})
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "@PROJECT_BINARY_DIR@" "@PROJECT_NAME@" ${component} /)
+endforeach()
+]] @ONLY)
+include(CPack)
