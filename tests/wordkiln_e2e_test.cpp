@@ -231,7 +231,8 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
 }
 
 TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
-  if (harness::windows_host() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
+  // An emulator needs more address space than the program itself.
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
   TempDir dir;
   // 300,000 words of every length, no bucket full: their copies need
   // storage well after the start.
