@@ -1,5 +1,6 @@
-// Times Wordkiln and Wordsift on the largest inputs, side by side with plain
-// reference commands on the same files, and checks the speed and memory goals.
+// Times Wordkiln and Wordsift on the largest inputs and on a realistic list,
+// side by side with plain reference commands on the same files, and checks
+// the speed and memory goals.
 // Usage: dct_bench [--runs N] [--keep DIR]
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -184,6 +185,28 @@ std::string largest_dictionary() {
   return file;
 }
 
+// (d) The lines of a system word list that hold letters only: a list as
+// users have them. False when there is no such list.
+bool letters_only_lines(const std::string& from, const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  std::string text, line;
+  for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    const bool letters = !line.empty() && std::all_of(line.begin(), line.end(), [](char ch) {
+      return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    });
+    if (letters) text += line + '\n';
+    line.clear();
+  }
+  std::fclose(in);
+  write_file(to, text);
+  return true;
+}
+
 double mib(const std::string& path) { return static_cast<double>(fs::file_size(path)) / (1024.0 * 1024.0); }
 
 struct Row {
@@ -236,6 +259,7 @@ int main(int argc, char** argv) {
   const std::string mixed = dir + "/mixed.txt", full = dir + "/full.txt", largest = dir + "/largest.dct";
   const std::string out_dct = dir + "/out.dct", full_dct = dir + "/full.dct", listing = dir + "/listing.txt";
   const std::string copy = dir + "/copy.txt";
+  const std::string system_list = REALISTIC_LIST, realistic = dir + "/realistic.txt";
 
   std::printf("generating inputs in %s ...\n", dir.c_str());
   std::fflush(stdout);
@@ -246,6 +270,7 @@ int main(int argc, char** argv) {
     write_file(mixed, mixed_list());
     write_file(full, full_list());
     write_file(largest, largest_dictionary());
+    if (!letters_only_lines(system_list, realistic)) fs::remove(realistic);
     _exit(0);
   }
   int made = 0;
@@ -285,19 +310,35 @@ int main(int argc, char** argv) {
   const Row cat_c{"cat LISTING > OUT", run({"cat", listing}, runs, copy), largest_listing_mib};
   for (const Row& row : {sift_c, cat_c}) print_row(row);
 
+  // (d) A list as users have them: a few megabytes of dictionary words, many
+  // buckets overflowing, where the fixed cost of a run shows.
+  std::error_code missing;
+  const bool have_realistic = fs::is_regular_file(realistic, missing);
+  Row kiln_d{"Wordkiln FILE out.dct", {}, 0}, cp_d{"cp FILE COPY", {}, 0};
+  if (have_realistic) {
+    std::printf("(d) the letters-only lines of %s (%.1f MiB)\n", system_list.c_str(), mib(realistic));
+    kiln_d = {kiln_d.what, run({kiln, realistic, out_dct}, runs, "", out_dct), mib(realistic)};
+    cp_d = {cp_d.what, run({"cp", realistic, copy}, runs, "", copy), mib(realistic)};
+    for (const Row& row : {kiln_d, cp_d}) print_row(row);
+  } else {
+    std::printf("(d) realistic list skipped: no %s (Debian's wamerican-huge)\n", system_list.c_str());
+  }
+
   std::printf("\ngoals\n");
   goal("Wordkiln (a) / wc -w (a)", kiln_a.t.seconds / wc_a.t.seconds, 1.0 / 8, "x");
   goal("Wordkiln (a) / dd (a)", kiln_a.t.seconds / dd_a.t.seconds, 8, "x");
   goal("Wordsift (c) / cat of its listing", sift_c.t.seconds / cat_c.t.seconds, 3, "x");
-  goal("Wordkiln peak memory on (a)", kiln_a.t.peak_mib, 24, "MiB");
-  goal("Wordkiln peak memory on (b)", kiln_b.t.peak_mib, 24, "MiB");
-  goal("Wordsift peak memory on (b)", sift_b.t.peak_mib, 8, "MiB");
-  goal("Wordsift peak memory on (c)", sift_c.t.peak_mib, 8, "MiB");
-  // The programs' own statuses: (a) overflows its buckets by design.
-  const bool statuses =
-      kiln_a.t.status == 1 && kiln_b.t.status == 0 && sift_b.t.status == 0 && sift_c.t.status == 0;
+  if (have_realistic) goal("Wordkiln (d) / cp (d)", kiln_d.t.seconds / cp_d.t.seconds, 3, "x");
+  goal("Wordkiln peak memory on (a)", kiln_a.t.peak_mib, 13, "MiB");
+  goal("Wordkiln peak memory on (b)", kiln_b.t.peak_mib, 13, "MiB");
+  if (have_realistic) goal("Wordkiln peak memory on (d)", kiln_d.t.peak_mib, 13, "MiB");
+  goal("Wordsift peak memory on (b)", sift_b.t.peak_mib, 4, "MiB");
+  goal("Wordsift peak memory on (c)", sift_c.t.peak_mib, 4, "MiB");
+  // The programs' own statuses: (a) and (d) overflow their buckets.
+  const bool statuses = kiln_a.t.status == 1 && kiln_b.t.status == 0 && sift_b.t.status == 0 &&
+                        sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1);
   if (!statuses) ++failures;
-  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0: %s\n", statuses ? "as expected" : "UNEXPECTED");
+  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1: %s\n", statuses ? "as expected" : "UNEXPECTED");
 
   if (keep.empty()) fs::remove_all(dir);
   std::printf("\n%s\n", failures == 0 ? "all goals met" : "some goals missed");

@@ -13,7 +13,7 @@ using namespace wordkiln;
 
 // Static storage: the tables are large, zero from the start, and only the
 // pages that words reach are ever touched.
-Intake intake;
+WordStore intake;
 
 // Both files are open; closes them and gives the exit status.
 int finish(std::FILE* output, std::FILE* input, int status) {
@@ -22,7 +22,7 @@ int finish(std::FILE* output, std::FILE* input, int status) {
   return status;
 }
 
-bool report_overflow(const Intake& in) {
+bool report_overflow(const WordStore& in) {
   bool any = false;
   for (int length = dictformat::MIN_WORD_LENGTH; length <= dictformat::MAX_WORD_LENGTH; ++length) {
     for (int letter = 0; letter < LETTERS; ++letter) {

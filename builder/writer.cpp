@@ -101,10 +101,10 @@ int write_words(std::FILE* output, const CountTable& count_table, const WordTabl
     const std::size_t size = static_cast<std::size_t>(record_size(length));
     for (int letter = 0; letter < LETTER_COUNT; ++letter) {
       const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
-      const char* const* words = word_table.words[length][letter];
-      for (unsigned k = 0; k < count && k < AHEAD; ++k) prefetch(words[k]);
+      const auto word = [&](unsigned k) { return word_table.word(length, letter, static_cast<int>(k)); };
+      for (unsigned k = 0; k < count && k < AHEAD; ++k) prefetch(word(k));
       for (unsigned k = 0; k < count; ++k) {
-        if (k + AHEAD < count) prefetch(words[k + AHEAD]);
+        if (k + AHEAD < count) prefetch(word(k + AHEAD));
         if (sizeof buffer.bytes - buffer.used < RECORD_BUFFER_SIZE && !flush_records(output, buffer)) {
           cli::report("Failed to write word data\n");
           return -1;
@@ -112,10 +112,10 @@ int write_words(std::FILE* output, const CountTable& count_table, const WordTabl
         // pack_word may touch the whole 32-byte working buffer.
         unsigned char* record = buffer.bytes + buffer.used;
         std::memset(record, 0, RECORD_BUFFER_SIZE);
-        if (!pack_word(words[k], length - 1, record)) {
+        if (!pack_word(word(k), length - 1, record)) {
           const bool flushed = flush_records(output, buffer);
           char shown[SHOWN_SIZE];
-          show_word(words[k], static_cast<std::size_t>(length), shown);
+          show_word(word(k), static_cast<std::size_t>(length), shown);
           cli::report("Could not pack word %s\n", shown);
           if (!flushed) cli::report("Failed to write word data\n");
           return -1;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "dictformat/dictformat.h"
-#include "intake.h"
+#include "word_store.h"
 
 namespace wordkiln {
 

@@ -40,8 +40,8 @@ void model(const std::uint8_t* data, std::size_t size) {
 }
 
 void check(const std::uint8_t* data, std::size_t size, int scanners) {
-  static Intake intake;
-  reset_intake(intake);
+  static WordStore intake;
+  reset_store(intake);
   std::FILE* input =
       size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   FUZZ_CHECK(input != nullptr);
@@ -61,7 +61,7 @@ void check(const std::uint8_t* data, std::size_t size, int scanners) {
       FUZZ_CHECK(skipped_words(intake, length, letter) == expected_skipped[length][letter]);
       FUZZ_CHECK(static_cast<std::size_t>(fill) == expected[length][letter].size());
       for (int k = 0; k < fill; ++k) {
-        const char* word = intake.word_table.words[length][letter][k];
+        const char* word = intake.word_table.word(length, letter, k);
         FUZZ_CHECK(word != nullptr);
         // The copy holds the token's bytes exactly, then a zero byte.
         FUZZ_CHECK(std::memcmp(word, expected[length][letter][static_cast<std::size_t>(k)].data(),

@@ -23,9 +23,9 @@ namespace {
 
 constexpr std::size_t CHUNK = 1 << 16;
 // Listings are twice the size of their dictionaries, and the system's cost
-// of writing them falls with the size of each write: a quarter less time
-// at 1 MiB than at 64 KiB on the largest dictionary.
-constexpr std::size_t OUT_CHUNK = 1 << 20;
+// of writing them falls with the size of each write, but little beyond
+// 256 KiB; two buffers of 1 MiB cost more memory than the rest of the program.
+constexpr std::size_t OUT_CHUNK = 1 << 18;
 constexpr std::size_t IN_HEAD = 64;
 static_assert(IN_HEAD >= MAX_RECORD_SIZE, "room for the part of a record left over");
 

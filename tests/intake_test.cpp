@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
+#include "chunk_scan.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::ostream& operator<<(std::ostream& out, const Kept& kept) {
 
 // Runs the intake over bytes and lists the WordTable in bucket order, after
 // checking that both count tables agree with it.
-std::vector<Kept> intake_of(const std::string& bytes, Intake& intake, int scanners) {
-  reset_intake(intake);
+std::vector<Kept> intake_of(const std::string& bytes, WordStore& intake, int scanners) {
+  reset_store(intake);
   std::FILE* input = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   if (bytes.empty()) input = std::fopen("/dev/null", "rb");
   EXPECT_NE(input, nullptr);
@@ -50,7 +50,7 @@ std::vector<Kept> intake_of(const std::string& bytes, Intake& intake, int scanne
       }
       EXPECT_EQ(intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter], fill);
       for (int k = 0; k < fill; ++k)
-        kept.push_back({length, static_cast<char>('A' + letter), intake.word_table.words[length][letter][k]});
+        kept.push_back({length, static_cast<char>('A' + letter), intake.word_table.word(length, letter, k)});
     }
   }
   return kept;
@@ -58,11 +58,11 @@ std::vector<Kept> intake_of(const std::string& bytes, Intake& intake, int scanne
 
 class IntakeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { intake_ = std::make_unique<Intake>(); }
+  static void SetUpTestSuite() { intake_ = std::make_unique<WordStore>(); }
   static void TearDownTestSuite() { intake_.reset(); }
-  static std::unique_ptr<Intake> intake_;
+  static std::unique_ptr<WordStore> intake_;
 };
-std::unique_ptr<Intake> IntakeTest::intake_;
+std::unique_ptr<WordStore> IntakeTest::intake_;
 
 // The calling thread alone, one scanning thread, and the most there can be.
 const int SCANNERS[] = {0, 1, MOST_SCANNERS};
@@ -165,7 +165,7 @@ ssize_t read_until_failure(void* cookie, char* buffer, std::size_t size) {
 
 TEST_F(IntakeTest, AFailedReadIsReportedWithItsCause) {
   for (const int scanners : SCANNERS) {
-    reset_intake(*intake_);
+    reset_store(*intake_);
     FailingSource source{3 * READ_CHUNK + READ_CHUNK / 2};
     cookie_io_functions_t functions{};
     functions.read = read_until_failure;
@@ -180,14 +180,14 @@ TEST_F(IntakeTest, AFailedReadIsReportedWithItsCause) {
 }
 
 // Everything the intake leaves in its tables, in one comparable value.
-std::vector<std::string> tables_of(const Intake& intake) {
+std::vector<std::string> tables_of(const WordStore& intake) {
   std::vector<std::string> tables;
   for (int length = dictformat::MIN_WORD_LENGTH; length < TABLE_LENGTHS; ++length) {
     for (int letter = 0; letter < LETTERS; ++letter) {
       std::string bucket = std::to_string(length) + static_cast<char>('A' + letter) + " skipped " +
                            std::to_string(skipped_words(intake, length, letter)) + ":";
       for (int k = 0; k < intake.fill_counts.fill[length][letter]; ++k)
-        bucket += std::string(" ") + intake.word_table.words[length][letter][k];
+        bucket += std::string(" ") + intake.word_table.word(length, letter, k);
       tables.push_back(bucket);
     }
   }
@@ -247,7 +247,7 @@ TEST_F(IntakeTest, ALongListReadsAsByteByByteOnEveryCountOfThreads) {
 
 namespace {
 
-void expect_masks(const unsigned char* block, const std::string& context) {
+void expect_masks(wordkiln::Block block, const std::string& context) {
   std::uint64_t separators = 0, letters = 0;
   for (int i = 0; i < 64; ++i) {
     if (is_separator(block[i])) separators |= std::uint64_t{1} << i;

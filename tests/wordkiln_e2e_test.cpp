@@ -137,7 +137,12 @@ TEST(Wordkiln, TotalKeepsOnlyItsLow16Bits) {
   std::string input;
   for (int length = 2; length <= 3; ++length)
     for (char letter = 'A'; letter < 'A' + 20; ++letter)
-      for (int i = 0; i < 2000; ++i) input += std::string(1, letter) + std::string(length - 1, 'B') + "\n";
+      for (int i = 0; i < 2000; ++i) {
+        // Appended piece by piece: GCC 12 warns wrongly on a chain of + here in C++20.
+        input += letter;
+        input.append(static_cast<std::size_t>(length - 1), 'B');
+        input += '\n';
+      }
   dir.write("words.txt", input);
   EXPECT_EQ(dir.run(Program::wordkiln, {"words.txt", "out.dct"}).status, 0);
   const auto file = dir.read("out.dct");
@@ -223,6 +228,34 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\n");
+}
+
+TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
+  // An emulator needs more address space than the program itself.
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
+  TempDir dir;
+  // 300,000 words of every length, no bucket full: their copies need
+  // storage well after the start.
+  std::string input;
+  for (int i = 0; i < 300000; ++i) {
+    input += static_cast<char>('A' + i % 26);
+    const int length = 2 + i / 26 % 14;
+    for (int n = i, k = 1; k < length; ++k, n /= 3) input += static_cast<char>('a' + n % 3);
+    input += '\n';
+  }
+  dir.write("words.txt", input);
+  ASSERT_EQ(dir.run(Program::wordkiln, {"words.txt", "free.dct"}).status, 0);
+  // Room for the program and its words on one thread, not for the stacks
+  // of all its threads where it would start them.
+  harness::RunOptions options;
+  options.address_space_limit = 50000L * 1024;
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "tight.dct"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Encoding complete!\n");
+  EXPECT_EQ(r.err, "");
+  const auto free_run = dir.read("free.dct");
+  ASSERT_TRUE(free_run);
+  EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_run));
 }
 
 TEST(Wordkiln, NoStorageForWordsIsReported) {

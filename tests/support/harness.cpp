@@ -118,6 +118,11 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
                    static_cast<rlim_t>(options.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    if (options.address_space_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.address_space_limit),
+                   static_cast<rlim_t>(options.address_space_limit)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     for (const std::string& assignment : options.extra_env) putenv(const_cast<char*>(assignment.c_str()));
     if (launcher.empty()) {
       execv(exe.c_str(), argv.data());

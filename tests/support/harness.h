@@ -13,6 +13,7 @@ enum class Program { wordkiln, wordsift, wordhook };
 
 struct RunOptions {
   long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+  long address_space_limit = -1;       // RLIMIT_AS in bytes; -1: none
   std::vector<std::string> extra_env;  // NAME=value, added to the environment
   std::optional<std::string> input;    // fed to standard input through a pipe; none: /dev/null
   std::string output_file;             // standard output appended to this file instead of RunResult::out

@@ -1,14 +1,21 @@
-// Masks of 64-byte blocks of a word list: where its separators (space, CR,
-// LF) and its ASCII letters are, one bit per byte.
+// Finding the words of one chunk of a word list from bit masks of its bytes:
+// pure functions of the bytes and the full-bucket bits, no threads, no I/O.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "word_store.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
 namespace wordkiln {
+
+inline constexpr std::size_t READ_CHUNK = 1 << 16;
+inline constexpr std::size_t CHUNK_BLOCKS = READ_CHUNK / 64;
 
 struct BlockMasks {
   std::uint64_t separators;  // bit i: byte i is a space, CR or LF
@@ -34,12 +41,14 @@ constexpr std::uint64_t letter_bytes(std::uint64_t x) {
   return from_a & ~past_z & ~x & high;
 }
 
+using Block = std::span<const unsigned char, 64>;
+
 // Eight bytes at a time in plain integers: the same on every host, whatever
 // its byte order.
-inline BlockMasks block_masks_portable(const unsigned char* block) {
+inline BlockMasks block_masks_portable(Block block) {
   BlockMasks masks{0, 0};
   for (int word = 0; word < 8; ++word) {
-    const unsigned char* b = block + 8 * word;
+    const unsigned char* b = block.data() + 8 * word;
     std::uint64_t x = 0;
     for (int i = 7; i >= 0; --i) x = (x << 8) | b[i];
     const std::uint64_t separators =
@@ -54,7 +63,7 @@ inline BlockMasks block_masks_portable(const unsigned char* block) {
 
 #if defined(__SSE2__) || defined(_M_X64)
 // The same with SSE2, which every x86-64 processor has: 16 bytes a step.
-inline BlockMasks block_masks(const unsigned char* block) {
+inline BlockMasks block_masks(Block block) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -64,7 +73,7 @@ inline BlockMasks block_masks(const unsigned char* block) {
   const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
   BlockMasks masks{0, 0};
   for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 16 * part));
     const __m128i separators = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, lf));
     const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, lower), shift), limit);
@@ -76,7 +85,46 @@ inline BlockMasks block_masks(const unsigned char* block) {
   return masks;
 }
 #else
-inline BlockMasks block_masks(const unsigned char* block) { return block_masks_portable(block); }
+inline BlockMasks block_masks(Block block) { return block_masks_portable(block); }
 #endif
+
+// A word found in a chunk: its offset and its bucket number, in one number.
+static_assert(std::uint64_t{READ_CHUNK} * BUCKET_NUMBERS <= std::uint64_t{1} << 32,
+              "offsets fit beside buckets");
+constexpr std::uint32_t found_word(std::size_t start, std::size_t length, int column) {
+  return static_cast<std::uint32_t>(start * BUCKET_NUMBERS +
+                                    static_cast<std::size_t>(bucket_number(length, column)));
+}
+constexpr std::size_t found_start(std::uint32_t word) { return word / BUCKET_NUMBERS; }
+constexpr int found_bucket(std::uint32_t word) { return static_cast<int>(word % BUCKET_NUMBERS); }
+constexpr std::size_t found_length(std::uint32_t word) {
+  return static_cast<std::size_t>(found_bucket(word) / COLUMNS);
+}
+constexpr int found_column(std::uint32_t word) { return found_bucket(word) % COLUMNS; }
+
+// Working space of one scan: the chunk's separators and letters, one bit per
+// byte, with one more word of separators for whatever lies past its end.
+struct ScanMasks {
+  std::uint64_t separators[CHUNK_BLOCKS + 1];
+  std::uint64_t letters[CHUNK_BLOCKS];
+};
+
+// What the scan finds in a chunk.
+struct ChunkWords {
+  std::size_t first_separator;  // where a token begun before the chunk ends; the size if it does not
+  std::size_t open_start;       // start of the token still open at the end; the size if none
+  // The words that end inside the chunk and whose bucket was not yet full
+  // (at first all tokens of 2 to 15 bytes that start with a letter: at most
+  // one per three bytes, and room for the eight a block always writes).
+  std::size_t count;
+  std::uint32_t words[READ_CHUNK / 3 + 72];
+};
+
+// Finds the words of a chunk of at most READ_CHUNK bytes. opens_in_token:
+// the byte before the chunk belongs to a token. Every word that ends inside
+// the chunk is added to offered; those of buckets full listed as full leave
+// no other trace.
+void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const FullBuckets& full,
+                ScanMasks& masks, OfferedCounts& offered, ChunkWords& found);
 
 }  // namespace wordkiln
