@@ -9,13 +9,12 @@
 
 #if DCT_THREADS
 #include <atomic>
-#include <exception>
-#include <functional>
 #include <thread>
 #endif
 
 #include "chunk_scan.h"
 #include "intake.h"
+#include "thread_waits.h"
 
 namespace wordkiln {
 namespace {
@@ -140,31 +139,6 @@ IntakeResult collect_alone(std::FILE* input, WordStore& store) {
 }
 
 #if DCT_THREADS
-// Waits until done(value) holds for the value of x, and gives that value.
-// Work comes every few microseconds, and waking a blocked thread costs more
-// than that, so it first spins, then yields, for a fraction of a
-// millisecond; then it blocks until x changes, so that a slow input costs
-// no processor time. Whoever changes x notifies.
-template <class Done>
-std::size_t wait_for(const std::atomic<std::size_t>& x, Done done) {
-  std::size_t seen = x.load(std::memory_order_acquire);
-  for (int i = 0; i < 64 && !done(seen); ++i) {
-#if defined(__SSE2__) || defined(_M_X64)
-    _mm_pause();
-#endif
-    seen = x.load(std::memory_order_acquire);
-  }
-  for (int i = 0; i < 256 && !done(seen); ++i) {
-    std::this_thread::yield();
-    seen = x.load(std::memory_order_acquire);
-  }
-  while (!done(seen)) {
-    x.wait(seen, std::memory_order_acquire);
-    seen = x.load(std::memory_order_acquire);
-  }
-  return seen;
-}
-
 // What a thread that scans works with.
 struct Scanner {
   int part;  // of the WordTable, for its first touches
@@ -245,17 +219,6 @@ void scan_chunks(Pipeline& p, Scanner& scanner) {
     warm_copies(p.store, chunk.end - chunk.size + COPY_BYTES, chunk.end + COPY_BYTES);
     chunk.scanned.store(n + 1, std::memory_order_release);
     chunk.scanned.notify_one();  // the taker is the only one to wait for it
-  }
-}
-
-// Starts a thread running f(args...); false if none can be had.
-template <class... Args>
-bool start_thread(std::thread& thread, void (*f)(Args&...), Args&... args) {
-  try {
-    thread = std::thread(f, std::ref(args)...);
-    return true;
-  } catch (const std::exception&) {  // no thread, or no storage for one
-    return false;
   }
 }
 
