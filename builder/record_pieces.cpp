@@ -60,8 +60,8 @@ inline void prefetch(const char* word) {
 
 }  // namespace
 
-void pack_piece(const CountTable& count_table, const WordTable& word_table, RecordPosition from, RecordPosition to,
-                PackedPiece& piece) {
+void pack_piece(const CountTable& count_table, const WordTable& word_table, RecordPosition from,
+                RecordPosition to, PackedPiece& piece) {
   piece.used = 0;
   piece.failed = nullptr;
   piece.failed_length = 0;

@@ -47,8 +47,8 @@ void plan_pieces(const dictformat::CountTable& count_table, PiecePlan& plan);
 // One piece's records, and the word it stopped at if one could not be packed.
 struct PackedPiece {
   unsigned char bytes[PIECE_BYTES];
-  std::size_t used;       // bytes of records, all before any failing word
-  const char* failed;     // the word that could not be packed, or null
+  std::size_t used;    // bytes of records, all before any failing word
+  const char* failed;  // the word that could not be packed, or null
   std::size_t failed_length;
 };
 
