@@ -281,8 +281,7 @@ int default_scanners() {
 #if DCT_THREADS
   // The reading and the taking thread need a processor each; with fewer
   // than three, the threads would only take turns, so one does all.
-  const int left_over = static_cast<int>(std::thread::hardware_concurrency()) - 2;
-  return std::clamp(left_over, 0, MOST_SCANNERS);
+  return spare_processors(2, MOST_SCANNERS);
 #else
   return 0;
 #endif

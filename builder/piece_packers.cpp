@@ -97,8 +97,7 @@ std::optional<bool> pack_together(const PiecePlan&, const dictformat::CountTable
 
 int default_packers() {
 #if DCT_THREADS
-  const int left_over = static_cast<int>(std::thread::hardware_concurrency()) - 1;
-  return std::clamp(left_over, 0, MOST_PACKERS);
+  return spare_processors(1, MOST_PACKERS);
 #else
   return 0;
 #endif

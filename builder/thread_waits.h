@@ -1,7 +1,8 @@
-// Waiting on a counter and starting a thread: what Wordkiln's intake and its packers share.
+// Threads of Wordkiln's intake and packers: how many to start, starting one, and waiting on a counter.
 #pragma once
 
 #if DCT_THREADS
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -13,6 +14,11 @@
 #endif
 
 namespace wordkiln {
+
+// This machine's processors less busy, at most most.
+inline int spare_processors(int busy, int most) {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - busy, 0, most);
+}
 
 // Waits until done(value) holds for the value of x, and gives that value.
 // Work comes every few microseconds, and waking a blocked thread costs more
