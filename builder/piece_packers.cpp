@@ -58,13 +58,13 @@ void publish_written(Packing& p, std::size_t written) {
 
 }  // namespace
 
-// Slots for a piece being written and one more than the packers, so that
-// none waits while a piece is written.
 std::optional<bool> pack_together(const PiecePlan& plan, const dictformat::CountTable& count_table,
                                   const WordTable& word_table, int packers,
                                   const std::function<bool(const PackedPiece&)>& write) {
   packers = std::min(packers, MOST_PACKERS);
   if (packers <= 0) return std::nullopt;
+  // A slot for the piece being written and one more than the packers, so
+  // that none waits while a piece is written.
   const auto slot_count = static_cast<std::size_t>(packers) + 2;
   const std::unique_ptr<Slot[]> slots(new (std::nothrow) Slot[slot_count]);
   if (!slots) return std::nullopt;

@@ -305,6 +305,30 @@ TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
   EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_run));
 }
 
+TEST(Wordkiln, WithoutRoomForAnyThreadItPacksAndWritesOnOne) {
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
+  TempDir dir;
+  // Words of every length, no bucket full, and one that cannot be packed
+  // late in the write order: more than five pieces of records before it.
+  const std::string list = fixtures::generated_word_list(3, 300);
+  dir.write("words.txt", list + "Zyzzyvas-ago\n");
+  const harness::RunResult free_run = dir.run(Program::wordkiln, {"words.txt", "free.dct"});
+  ASSERT_EQ(free_run.status, 1);
+  // Room for the program and its words, but for no thread's stack: the
+  // intake and the packing both run on the one thread.
+  harness::RunOptions options;
+  options.address_space_limit = 20000L * 1024;
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "tight.dct"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Could not pack word Zyzzyvas-ago\nFailed to write word data\n");
+  EXPECT_EQ(r.err, free_run.err);
+  const auto free_file = dir.read("free.dct");
+  ASSERT_TRUE(free_file);
+  EXPECT_GT(free_file->size(), 1792u + 5 * 65536);
+  EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_file));
+}
+
 TEST(Wordkiln, NoStorageForWordsIsReported) {
   // The shim would load into the launcher, not into the program it runs.
   if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs the allocation shim";
