@@ -9,13 +9,12 @@
 
 #if DCT_THREADS
 #include <atomic>
-#include <exception>
-#include <functional>
 #include <thread>
 #endif
 
 #include "chunk_scan.h"
 #include "intake.h"
+#include "thread_waits.h"
 
 namespace wordkiln {
 namespace {
@@ -140,31 +139,6 @@ IntakeResult collect_alone(std::FILE* input, WordStore& store) {
 }
 
 #if DCT_THREADS
-// Waits until done(value) holds for the value of x, and gives that value.
-// Work comes every few microseconds, and waking a blocked thread costs more
-// than that, so it first spins, then yields, for a fraction of a
-// millisecond; then it blocks until x changes, so that a slow input costs
-// no processor time. Whoever changes x notifies.
-template <class Done>
-std::size_t wait_for(const std::atomic<std::size_t>& x, Done done) {
-  std::size_t seen = x.load(std::memory_order_acquire);
-  for (int i = 0; i < 64 && !done(seen); ++i) {
-#if defined(__SSE2__) || defined(_M_X64)
-    _mm_pause();
-#endif
-    seen = x.load(std::memory_order_acquire);
-  }
-  for (int i = 0; i < 256 && !done(seen); ++i) {
-    std::this_thread::yield();
-    seen = x.load(std::memory_order_acquire);
-  }
-  while (!done(seen)) {
-    x.wait(seen, std::memory_order_acquire);
-    seen = x.load(std::memory_order_acquire);
-  }
-  return seen;
-}
-
 // What a thread that scans works with.
 struct Scanner {
   int part;  // of the WordTable, for its first touches
@@ -248,17 +222,6 @@ void scan_chunks(Pipeline& p, Scanner& scanner) {
   }
 }
 
-// Starts a thread running f(args...); false if none can be had.
-template <class... Args>
-bool start_thread(std::thread& thread, void (*f)(Args&...), Args&... args) {
-  try {
-    thread = std::thread(f, std::ref(args)...);
-    return true;
-  } catch (const std::exception&) {  // no thread, or no storage for one
-    return false;
-  }
-}
-
 // One thread reads, the scanners scan, and the calling thread takes the
 // chunks in order. Nothing, before any input is read, when the threads or
 // their storage cannot be had.
@@ -318,8 +281,7 @@ int default_scanners() {
 #if DCT_THREADS
   // The reading and the taking thread need a processor each; with fewer
   // than three, the threads would only take turns, so one does all.
-  const int left_over = static_cast<int>(std::thread::hardware_concurrency()) - 2;
-  return std::clamp(left_over, 0, MOST_SCANNERS);
+  return spare_processors(2, MOST_SCANNERS);
 #else
   return 0;
 #endif

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cli/cli.h"
+#include "piece_packers.h"
+#include "record_pieces.h"
 
 namespace wordkiln {
 
@@ -42,29 +44,6 @@ int write_counts(std::FILE* output, const CountTable& count_table) {
 
 namespace {
 
-// Records are gathered here and written in large pieces; what was gathered
-// before a failing word still goes out first.
-struct RecordBuffer {
-  unsigned char bytes[1 << 16];
-  std::size_t used = 0;
-};
-
-bool flush_records(std::FILE* output, RecordBuffer& buffer) {
-  const std::size_t used = buffer.used;
-  buffer.used = 0;
-  return std::fwrite(buffer.bytes, 1, used, output) == used;
-}
-
-// Starts fetching a word a few records ahead: the words of one bucket lie
-// scattered over the copies, in input order.
-inline void prefetch(const char* word) {
-#if defined(__GNUC__)
-  __builtin_prefetch(word);
-#else
-  (void)word;
-#endif
-}
-
 // The word for a message: each control byte but the tab, NUL included, as
 // \xNN, so that none acts on a terminal and the whole word shows; every
 // other byte as it was read.
@@ -87,6 +66,19 @@ void show_word(const char* word, std::size_t length, char (&shown)[SHOWN_SIZE]) 
   *at = '\0';
 }
 
+// Writes a piece's records; when a word could not be packed, the records
+// before it still go out first. False after printing what failed.
+bool write_piece(std::FILE* output, const PackedPiece& piece) {
+  const bool written = std::fwrite(piece.bytes, 1, piece.used, output) == piece.used;
+  if (piece.failed) {
+    char shown[SHOWN_SIZE];
+    show_word(piece.failed, piece.failed_length, shown);
+    cli::report("Could not pack word %s\n", shown);
+  }
+  if (!written) cli::report("Failed to write word data\n");
+  return written && !piece.failed;
+}
+
 }  // namespace
 
 int write_words(std::FILE* output, const CountTable& count_table, const WordTable& word_table) {
@@ -94,39 +86,18 @@ int write_words(std::FILE* output, const CountTable& count_table, const WordTabl
     cli::report("Failed to seek to word data\n");
     return -1;
   }
-  static RecordBuffer buffer;
-  buffer.used = 0;
-  constexpr unsigned AHEAD = 8;
-  for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
-    const std::size_t size = static_cast<std::size_t>(record_size(length));
-    for (int letter = 0; letter < LETTER_COUNT; ++letter) {
-      const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
-      const auto word = [&](unsigned k) { return word_table.word(length, letter, static_cast<int>(k)); };
-      for (unsigned k = 0; k < count && k < AHEAD; ++k) prefetch(word(k));
-      for (unsigned k = 0; k < count; ++k) {
-        if (k + AHEAD < count) prefetch(word(k + AHEAD));
-        if (sizeof buffer.bytes - buffer.used < RECORD_BUFFER_SIZE && !flush_records(output, buffer)) {
-          cli::report("Failed to write word data\n");
-          return -1;
-        }
-        // pack_word may touch the whole 32-byte working buffer.
-        unsigned char* record = buffer.bytes + buffer.used;
-        std::memset(record, 0, RECORD_BUFFER_SIZE);
-        if (!pack_word(word(k), length - 1, record)) {
-          const bool flushed = flush_records(output, buffer);
-          char shown[SHOWN_SIZE];
-          show_word(word(k), static_cast<std::size_t>(length), shown);
-          cli::report("Could not pack word %s\n", shown);
-          if (!flushed) cli::report("Failed to write word data\n");
-          return -1;
-        }
-        buffer.used += size;
-      }
-    }
+  static PiecePlan plan;
+  plan_pieces(count_table, plan);
+  // One piece gains nothing from threads.
+  if (plan.count > 1) {
+    const auto write = [output](const PackedPiece& piece) { return write_piece(output, piece); };
+    if (const auto written = pack_together(plan, count_table, word_table, default_packers(), write))
+      return *written ? 0 : -1;
   }
-  if (!flush_records(output, buffer)) {
-    cli::report("Failed to write word data\n");
-    return -1;
+  static PackedPiece piece;
+  for (std::size_t n = 0; n < plan.count; ++n) {
+    pack_piece(count_table, word_table, plan.starts[n], plan.starts[n + 1], piece);
+    if (!write_piece(output, piece)) return -1;
   }
   return 0;
 }

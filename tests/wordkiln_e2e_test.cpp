@@ -230,6 +230,53 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
   EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\n");
 }
 
+// A dictionary of many 64 KiB pieces of records, which the program may pack
+// on several threads: a failure in one of the middle pieces must leave
+// exactly what it leaves on one.
+TEST(Wordkiln, FailuresAmidManyPiecesLeaveWhatCameBefore) {
+  TempDir dir;
+  // 300 words in each bucket: about nine pieces.
+  const std::string list = fixtures::generated_word_list(7, 300);
+  dir.write("words.txt", list);
+  ASSERT_EQ(dir.run(Program::wordkiln, {"words.txt", "whole.dct"}).status, 0);
+  const auto whole = dir.read("whole.dct");
+  ASSERT_TRUE(whole);
+  ASSERT_GT(whole->size(), 1792u + 8 * 65536);
+
+  // Last in bucket (9, M), well inside the word region, after 300 words
+  // that pack.
+  dir.write("bad.txt", list + "MANY-WORD\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"bad.txt", "bad.dct"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, host_text("Could not pack word MANY-WORD\nFailed to write word data\n"));
+  std::size_t before = 0;  // the bytes of the records up to the end of bucket (9, M)
+  for (int index = 0; index <= bucket(9, 'M'); ++index) {
+    const int length = 2 + index / 26;
+    before += 300u * static_cast<std::size_t>((5 * length + 2) / 8);
+  }
+  std::string expected = whole->substr(0, 1792 + before);
+  const auto add_one = [&expected](std::size_t at) {
+    const unsigned value =
+        static_cast<unsigned char>(expected[at]) + 256u * static_cast<unsigned char>(expected[at + 1]) + 1;
+    expected[at] = static_cast<char>(value & 0xFF);
+    expected[at + 1] = static_cast<char>(value >> 8);
+  };
+  add_one(22);
+  add_one(24 + 2 * static_cast<std::size_t>(bucket(9, 'M')));
+  EXPECT_TRUE(harness::same_bytes(dir.read("bad.dct"), expected));
+
+  if (harness::windows_host()) return;  // no file-size limit
+  harness::RunOptions options;
+  options.file_size_limit = 1792 + 4 * 65536 + 1000;  // inside the fifth piece
+  const harness::RunResult limited = dir.run(Program::wordkiln, {"words.txt", "limited.dct"}, options);
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.out, "");
+  EXPECT_EQ(limited.err, "Failed to write word data\nFailed to write word data\n");
+  EXPECT_TRUE(harness::same_bytes(dir.read("limited.dct"),
+                                  whole->substr(0, static_cast<std::size_t>(options.file_size_limit))));
+}
+
 TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
   // An emulator needs more address space than the program itself.
   if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
@@ -256,6 +303,30 @@ TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
   const auto free_run = dir.read("free.dct");
   ASSERT_TRUE(free_run);
   EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_run));
+}
+
+TEST(Wordkiln, WithoutRoomForAnyThreadItPacksAndWritesOnOne) {
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
+  TempDir dir;
+  // Words of every length, no bucket full, and one that cannot be packed
+  // late in the write order: more than five pieces of records before it.
+  const std::string list = fixtures::generated_word_list(3, 300);
+  dir.write("words.txt", list + "Zyzzyvas-ago\n");
+  const harness::RunResult free_run = dir.run(Program::wordkiln, {"words.txt", "free.dct"});
+  ASSERT_EQ(free_run.status, 1);
+  // Room for the program and its words, but for no thread's stack: the
+  // intake and the packing both run on the one thread.
+  harness::RunOptions options;
+  options.address_space_limit = 20000L * 1024;
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "tight.dct"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Could not pack word Zyzzyvas-ago\nFailed to write word data\n");
+  EXPECT_EQ(r.err, free_run.err);
+  const auto free_file = dir.read("free.dct");
+  ASSERT_TRUE(free_file);
+  EXPECT_GT(free_file->size(), 1792u + 5 * 65536);
+  EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_file));
 }
 
 TEST(Wordkiln, NoStorageForWordsIsReported) {
