@@ -1,6 +1,7 @@
 // Byte layout of the game's dictionary file and the 5-bit packing of its word records.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -93,26 +94,29 @@ constexpr std::uint64_t spread_codes(std::uint64_t group) {
 }
 
 // Eight bytes, the first the most significant, and back; a single load or
-// store where the compiler says the host is little-endian.
+// store and a byte swap on a little-endian host.
 inline std::uint64_t load_big_endian(const unsigned char* bytes) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return __builtin_bswap64(value);
-#else
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return __builtin_bswap64(value);
+  }
+#endif
   std::uint64_t value = 0;
   for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
   return value;
-#endif
 }
 
 inline void store_big_endian(char* bytes, std::uint64_t value) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  value = __builtin_bswap64(value);
-  std::memcpy(bytes, &value, sizeof value);
-#else
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(value >> (8 * (7 - i)));
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    value = __builtin_bswap64(value);
+    std::memcpy(bytes, &value, sizeof value);
+    return;
+  }
 #endif
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(value >> (8 * (7 - i)));
 }
 
 // Decodes the first COUNT codes of a spread group into text[0] ..
