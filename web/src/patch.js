@@ -15,10 +15,6 @@
       showProblem(region, 'Choose the game file (SCRABBLE.EXE), or drop it on the box, first.');
       return;
     }
-    if (nameField.value === '') {
-      showProblem(region, 'Type the name of the dictionary file that the game should load.');
-      return;
-    }
     await whileBusy(form, region, 'wordhook', async () => {
       // The copy in the worker is the one changed; the player's file stays as it is.
       const data = await readInput(file);

@@ -299,6 +299,7 @@ def cases(sample_dct):
              output="SCRABBLE.EXE", status=1),
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
              output="SCRABBLE.EXE", status=1),
+        Case("no dictionary name typed", "patch", ("SCRABBLE.EXE", game), output="SCRABBLE.EXE", status=1),
         Case(f"728,000 words, {len(large) / 2**20:.1f} MiB, every bucket full", "build", ("large.txt", large),
              output="large.dct", check=grid_matches, timed="728,000-word list, build", slow=True),
         Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large.txt",
