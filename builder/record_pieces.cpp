@@ -10,11 +10,8 @@ using namespace dictformat;
 
 namespace {
 
-constexpr int length_of(int bucket) { return MIN_WORD_LENGTH + bucket / LETTER_COUNT; }
-constexpr int letter_of(int bucket) { return bucket % LETTER_COUNT; }
-
 unsigned count_of(const CountTable& count_table, int bucket) {
-  return count_table.counts[bucket / LETTER_COUNT][letter_of(bucket)];
+  return count_table.counts[bucket_length(bucket) - MIN_WORD_LENGTH][bucket_letter(bucket)];
 }
 
 // A record goes into a piece while the piece has room for pack_word's
@@ -30,7 +27,7 @@ void plan_pieces(const CountTable& count_table, PiecePlan& plan) {
   plan.starts[0] = {0, 0};
   std::size_t used = 0;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
-    const std::size_t size = static_cast<std::size_t>(record_size(length_of(bucket)));
+    const std::size_t size = static_cast<std::size_t>(record_size(bucket_length(bucket)));
     const unsigned count = count_of(count_table, bucket);
     for (unsigned ordinal = 0; ordinal < count;) {
       if (used > LAST_RECORD_START) {
@@ -67,8 +64,8 @@ void pack_piece(const CountTable& count_table, const WordTable& word_table, Reco
   piece.failed_length = 0;
   constexpr unsigned AHEAD = 8;
   for (int bucket = from.bucket; bucket <= to.bucket && bucket < BUCKET_COUNT; ++bucket) {
-    const int length = length_of(bucket);
-    const int letter = letter_of(bucket);
+    const int length = bucket_length(bucket);
+    const int letter = bucket_letter(bucket);
     const std::size_t size = static_cast<std::size_t>(record_size(length));
     const unsigned first = bucket == from.bucket ? from.ordinal : 0;
     const unsigned end = bucket == to.bucket ? to.ordinal : count_of(count_table, bucket);

@@ -38,6 +38,11 @@ TEST(Layout, OffsetsOfTheFile) {
   EXPECT_EQ(count_offset(3, 'C' - 'A'), 80);
   EXPECT_EQ(count_offset(2, 'Z' - 'A'), 74);
   EXPECT_EQ(bucket_index(15, 25), BUCKET_COUNT - 1);
+  // Bucket order and its inverse agree on every bucket.
+  for (int index = 0; index < BUCKET_COUNT; ++index)
+    EXPECT_EQ(bucket_index(bucket_length(index), bucket_letter(index)), index) << index;
+  EXPECT_EQ(bucket_length(28), 3);
+  EXPECT_EQ(bucket_letter(28), 'C' - 'A');
 }
 
 struct Known {

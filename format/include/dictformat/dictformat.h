@@ -41,6 +41,10 @@ constexpr int bucket_index(int length, int letter) {
   return (length - MIN_WORD_LENGTH) * LETTER_COUNT + letter;
 }
 
+// The length and the letter of the bucket at a position in bucket order.
+constexpr int bucket_length(int index) { return MIN_WORD_LENGTH + index / LETTER_COUNT; }
+constexpr int bucket_letter(int index) { return index % LETTER_COUNT; }
+
 // The file offset of the 2-byte count of bucket (length, letter).
 constexpr long count_offset(int length, int letter) {
   return COUNTS_OFFSET + 2L * bucket_index(length, letter);
