@@ -239,12 +239,12 @@ std::optional<IntakeResult> collect_together(std::FILE* input, WordStore& store,
   p.started.store(static_cast<std::size_t>(scanning_threads), std::memory_order_release);
   p.started.notify_all();
   const bool reader = started > 0 && start_thread(threads[started], read_chunks, p);
-  if (reader) ++started;
-  // The scanners started stop at once when nothing is read.
-  if (!reader) publish_reading(p, reading(0, true));
   if (reader) {
+    ++started;
     const auto all = static_cast<std::size_t>(scanning_threads);
     wait_for(p.warmed, [all](std::size_t warmed) { return warmed == all; });
+  } else {
+    publish_reading(p, reading(0, true));  // the scanners started stop at once
   }
   Carry carry;
   for (std::size_t n = 0; reader; ++n) {
