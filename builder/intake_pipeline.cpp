@@ -34,7 +34,7 @@ struct Chunk {
   ChunkWords found;
 #if DCT_THREADS
   // One more than the number of the chunk last scanned here.
-  std::atomic<std::size_t> scanned{0};
+  Progress scanned;
 #endif
 
   std::span<const unsigned char> read_bytes() const { return {bytes, size}; }
@@ -167,17 +167,14 @@ struct Pipeline {
   Reader reader;
   Chunk* const chunks;
   const std::size_t slots;
-  std::atomic<std::size_t> read{reading(0, false)};  // as reading() gives it
+  Progress read{reading(0, false)};                  // as reading() gives it
   std::atomic<std::size_t> claimed{0};               // chunks claimed by a scanner
-  std::atomic<std::size_t> taken{0};                 // chunks taken
-  std::atomic<std::size_t> started{0};               // scanners started, once all are
-  std::atomic<std::size_t> warmed{0};                // scanners done with their part of the table
+  Progress taken;                                    // chunks taken
+  Progress started;                                  // scanners started, once all are
+  Progress warmed;                                   // scanners done with their part of the table
 };
 
-void publish_reading(Pipeline& p, std::size_t progress) {
-  p.read.store(progress, std::memory_order_release);
-  p.read.notify_all();
-}
+void publish_reading(Pipeline& p, std::size_t progress) { advance(p.read, progress); }
 
 // The reading thread: reads ahead into the slots as they are taken.
 void read_chunks(Pipeline& p) {
@@ -201,8 +198,7 @@ void warm_part_of_table(Pipeline& p, int part) {
   // Only once all are started is it known how many share the table.
   const int parts = static_cast<int>(wait_for(p.started, [](std::size_t n) { return n != 0; }));
   if (longer_than_a_chunk) warm_table(p.store, part, parts);
-  p.warmed.fetch_add(1, std::memory_order_release);
-  p.warmed.notify_one();
+  count_one(p.warmed);
 }
 
 // A scanning thread: claims the next chunk and scans it once it is read.
@@ -217,8 +213,7 @@ void scan_chunks(Pipeline& p, Scanner& scanner) {
     scan_chunk(chunk.read_bytes(), chunk.opens_in_token, p.store.full, scanner.masks, scanner.offered,
                chunk.found);
     warm_copies(p.store, chunk.end - chunk.size + COPY_BYTES, chunk.end + COPY_BYTES);
-    chunk.scanned.store(n + 1, std::memory_order_release);
-    chunk.scanned.notify_one();  // the taker is the only one to wait for it
+    advance(chunk.scanned, n + 1);
   }
 }
 
@@ -236,8 +231,7 @@ std::optional<IntakeResult> collect_together(std::FILE* input, WordStore& store,
   for (int i = 0; i < scanners; ++i) scanning[i].part = i;
   while (started < scanners && start_thread(threads[started], scan_chunks, p, scanning[started])) ++started;
   const int scanning_threads = started;
-  p.started.store(static_cast<std::size_t>(scanning_threads), std::memory_order_release);
-  p.started.notify_all();
+  advance(p.started, static_cast<std::size_t>(scanning_threads));
   const bool reader = started > 0 && start_thread(threads[started], read_chunks, p);
   if (reader) {
     ++started;
@@ -248,12 +242,11 @@ std::optional<IntakeResult> collect_together(std::FILE* input, WordStore& store,
   }
   Carry carry;
   for (std::size_t n = 0; reader; ++n) {
-    const Chunk& chunk = chunks[n % slots];
+    Chunk& chunk = chunks[n % slots];
     wait_for(chunk.scanned, [n](std::size_t scanned) { return scanned == n + 1; });
     take_chunk(carry, chunk, store);
     const bool last = chunk.last;  // the slot is the reader's again once taken
-    p.taken.store(n + 1, std::memory_order_release);
-    p.taken.notify_one();  // the reader is the only one to wait for it
+    advance(p.taken, n + 1);
     if (last) break;
   }
   for (int i = 0; i < started; ++i) threads[i].join();

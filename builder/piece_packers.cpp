@@ -21,7 +21,7 @@ namespace {
 struct Slot {
   PackedPiece piece;
   // One more than the number of the piece last packed here.
-  std::atomic<std::size_t> packed{0};
+  Progress packed;
 };
 
 // Piece n goes into slot n % slots, which belongs to the packer that
@@ -34,7 +34,7 @@ struct Packing {
   Slot* const slots;
   const std::size_t slot_count;
   std::atomic<std::size_t> claimed{0};  // pieces claimed by a packer
-  std::atomic<std::size_t> written{0};  // pieces written, or all once the writing stops
+  Progress written{};                   // pieces written, or all once the writing stops
   std::atomic<bool> stopped{false};     // the writing stopped before the last piece
 };
 
@@ -46,15 +46,11 @@ void pack_pieces(Packing& p) {
     if (p.stopped.load(std::memory_order_acquire)) return;
     Slot& slot = p.slots[n % p.slot_count];
     pack_piece(p.count_table, p.word_table, p.plan.starts[n], p.plan.starts[n + 1], slot.piece);
-    slot.packed.store(n + 1, std::memory_order_release);
-    slot.packed.notify_one();  // the writing thread is the only one to wait for it
+    advance(slot.packed, n + 1);
   }
 }
 
-void publish_written(Packing& p, std::size_t written) {
-  p.written.store(written, std::memory_order_release);
-  p.written.notify_all();
-}
+void publish_written(Packing& p, std::size_t written) { advance(p.written, written); }
 
 }  // namespace
 
@@ -75,7 +71,7 @@ std::optional<bool> pack_together(const PiecePlan& plan, const dictformat::Count
   if (started == 0) return std::nullopt;
   bool all_written = true;
   for (std::size_t n = 0; n < plan.count; ++n) {
-    const Slot& slot = slots[n % slot_count];
+    Slot& slot = slots[n % slot_count];
     wait_for(slot.packed, [n](std::size_t packed) { return packed == n + 1; });
     if (!write(slot.piece)) {
       all_written = false;
