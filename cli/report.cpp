@@ -31,6 +31,11 @@ void output(const char* text) {
   if (std::fputs(text, stdout) == EOF && output_error == 0) output_error = errno != 0 ? errno : EIO;
 }
 
+void flush_output() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno != 0 ? errno : EIO;
+}
+
 int check_standard_output(int status) {
   errno = 0;
   // A failed write may have dropped its bytes, so a later flush can succeed:

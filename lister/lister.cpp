@@ -5,14 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#if DCT_THREADS
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <mutex>
-#include <thread>
-#endif
-
 #include "cli/cli.h"
 
 namespace wordsift {
@@ -24,52 +16,18 @@ namespace {
 constexpr std::size_t CHUNK = 1 << 16;
 // Listings are twice the size of their dictionaries, and the system's cost
 // of writing them falls with the size of each write, but little beyond
-// 256 KiB; two buffers of 1 MiB cost more memory than the rest of the program.
+// 256 KiB.
 constexpr std::size_t OUT_CHUNK = 1 << 18;
 constexpr std::size_t IN_HEAD = 64;
 static_assert(IN_HEAD >= MAX_RECORD_SIZE, "room for the part of a record left over");
-
-#if DCT_THREADS
-// Writes each full buffer of lines on a thread of its own while the next
-// is filled: the listing is twice the size of the dictionary, and its
-// writing takes about as long as its decoding.
-struct Writer {
-  std::FILE* output = nullptr;
-  std::mutex lock;
-  std::condition_variable changed;
-  const char* bytes = nullptr;  // the buffer handed over, while busy
-  std::size_t size = 0;
-  bool busy = false;
-  bool failed = false;
-  int error = 0;  // errno of the failed write, for the calling thread
-  bool stop = false;
-  std::thread thread;
-};
-
-void write_buffers(Writer& w) {
-  std::unique_lock<std::mutex> guard(w.lock);
-  for (;;) {
-    w.changed.wait(guard, [&] { return w.busy || w.stop; });
-    if (!w.busy) return;
-    guard.unlock();
-    const bool written = std::fwrite(w.bytes, 1, w.size, w.output) == w.size;
-    const int error = errno;
-    guard.lock();
-    if (!written) {
-      w.failed = true;
-      w.error = error;
-    }
-    w.busy = false;
-    w.changed.notify_all();
-  }
-}
-#endif
 
 // Records are read and lines gathered a chunk at a time: the largest files
 // hold tens of millions of records.
 struct Streams {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
+  const Notes* notes = nullptr;
+  int error = 0;  // errno of the write that failed
   // Both buffers have room to spare after their last record or line, for
   // the decoder's wide reads and writes. Reads go to in + IN_HEAD, after
   // the part of a record left over from the chunk before: some processors
@@ -78,13 +36,8 @@ struct Streams {
   alignas(64) unsigned char in[IN_HEAD + CHUNK + PADDED_BYTES] = {};
   std::size_t in_start = 0;
   std::size_t in_end = 0;
-  // Lines go to out[filling] while the other buffer may still be written.
-  alignas(64) char out[2][OUT_CHUNK + PADDED_BYTES];
-  int filling = 0;
+  alignas(64) char out[OUT_CHUNK + PADDED_BYTES];
   std::size_t out_used = 0;
-#if DCT_THREADS
-  Writer writer;  // its thread is joinable while it runs
-#endif
 };
 
 // Makes at least size bytes available at in + in_start, unless the input ends.
@@ -97,80 +50,29 @@ bool fill(Streams& s, std::size_t size) {
   return s.in_end - s.in_start >= size;
 }
 
-bool report_write_error(int error) {
-  cli::report_system_error("Error writing output file", error);
+// Writes the lines gathered; false, with the reason kept, if they cannot be.
+bool flush(Streams& s) {
+  const std::size_t used = s.out_used;
+  s.out_used = 0;
+  errno = 0;
+  if (std::fwrite(s.out, 1, used, s.output) == used) return true;
+  s.error = errno != 0 ? errno : EIO;
   return false;
 }
 
-// Waits until every line handed over is written; false, once reported, if
-// any could not be. Called before anything else is said, so the messages
-// come as they would if each write were made at once.
-bool settle([[maybe_unused]] Streams& s) {
-#if DCT_THREADS
-  if (s.writer.thread.joinable()) {
-    Writer& w = s.writer;
-    std::unique_lock<std::mutex> guard(w.lock);
-    w.changed.wait(guard, [&] { return !w.busy; });
-    if (w.failed) return report_write_error(w.error);
+// Hands a note over, after the words before it where both share a stream.
+bool note(Streams& s, Note kind, int length) {
+  if (s.notes->in_step) {
+    if (!flush(s)) return false;
+    errno = 0;
+    if (std::fflush(s.output) != 0) {
+      s.error = errno != 0 ? errno : EIO;
+      return false;
+    }
   }
-#endif
+  s.notes->show(s.notes->context, kind, length);
   return true;
 }
-
-// Writes the lines gathered, or hands them to the writer's thread.
-bool flush(Streams& s) {
-  if (!settle(s)) return false;
-  const char* bytes = s.out[s.filling];
-  const std::size_t used = s.out_used;
-  s.out_used = 0;
-#if DCT_THREADS
-  if (s.writer.thread.joinable()) {
-    Writer& w = s.writer;
-    const std::lock_guard<std::mutex> guard(w.lock);
-    w.bytes = bytes;
-    w.size = used;
-    w.busy = true;
-    w.changed.notify_all();
-    s.filling ^= 1;
-    return true;
-  }
-#endif
-  if (std::fwrite(bytes, 1, used, s.output) == used) return true;
-  return report_write_error(errno);
-}
-
-// Starts the writer's thread where there are threads and processors for it,
-// and stops it again when the listing ends, however it ends.
-struct WriterThread {
-  WriterThread(Streams& streams, Writes writes) : s(streams) {
-#if DCT_THREADS
-    if (writes != Writes::behind || std::thread::hardware_concurrency() < 2) return;
-    Writer& w = s.writer;
-    w.output = s.output;
-    w.busy = w.failed = w.stop = false;
-    try {
-      w.thread = std::thread(write_buffers, std::ref(w));
-    } catch (const std::exception&) {  // no thread, or no storage for one: write here
-    }
-#else
-    static_cast<void>(writes);
-#endif
-  }
-  ~WriterThread() {
-#if DCT_THREADS
-    if (!s.writer.thread.joinable()) return;
-    {
-      const std::lock_guard<std::mutex> guard(s.writer.lock);
-      s.writer.stop = true;
-      s.writer.changed.notify_all();
-    }
-    s.writer.thread.join();
-#endif
-  }
-  WriterThread(const WriterThread&) = delete;
-  WriterThread& operator=(const WriterThread&) = delete;
-  Streams& s;
-};
 
 // Moves the input on from offset from to offset to: by a seek where it can
 // move, by reading where it cannot (a pipe). A pipe that ends on the way
@@ -202,49 +104,146 @@ std::optional<CountTable> read_counts(std::FILE* input) {
 
 namespace {
 
+// unpack_word_padded's decoding of one record, giving the codes above 25
+// as a mask instead of a verdict, so a run of records can be tested once.
+template <int LETTERS>
+inline std::uint64_t decode_padded(const unsigned char* record, char* text) {
+  constexpr int SIZE = record_size(LETTERS + 1);
+  const std::uint64_t head = load_big_endian(record);
+  std::uint64_t bad = put_codes<(LETTERS < 8 ? LETTERS : 8), true>(spread_codes(head >> 24), text);
+  if constexpr (LETTERS > 8) {
+    // Codes 8 on start at bit 40; in a 9-byte record they reach into byte 8.
+    const std::uint64_t rest = SIZE > 8 ? load_big_endian(record + 1) << 32 : head << 40;
+    bad |= put_codes<(LETTERS > 8 ? LETTERS - 8 : 1), true>(spread_codes(rest >> 24), text + 8);
+  }
+  return bad;
+}
+
+#if defined(__GNUC__)
+// Two groups of codes side by side, spread in one go: two records of up to
+// nine letters, or both halves of a longer one. The compilers make vector
+// instructions of it where the processor has them (SSE2, NEON).
+typedef std::uint64_t Pair __attribute__((vector_size(16)));
+
+// spread_codes, but with each code in the byte it takes in memory, so a
+// group is stored without a byte swap.
+inline Pair spread_in_memory_order(Pair group) {
+  if constexpr (std::endian::native == std::endian::little) {
+    group = (group >> 20) | ((group & 0xFFFFFULL) << 32);
+    group = ((group >> 10) & 0x000003FF000003FFULL) | ((group & 0x000003FF000003FFULL) << 16);
+    group = ((group >> 5) & 0x001F001F001F001FULL) | ((group & 0x001F001F001F001FULL) << 8);
+  } else {
+    group = ((group & 0xFFFFF00000ULL) << 12) | (group & 0xFFFFFULL);
+    group = ((group & 0x000FFC00000FFC00ULL) << 6) | (group & 0x000003FF000003FFULL);
+    group = ((group & 0x03E003E003E003E0ULL) << 3) | (group & 0x001F001F001F001FULL);
+  }
+  return group;
+}
+
+// The bytes of a group that hold the first count codes, in memory order.
+constexpr std::uint64_t first_bytes(int count) {
+  const std::uint64_t low = count >= 8 ? ~0ULL : (1ULL << (8 * count)) - 1;
+  return std::endian::native == std::endian::little ? low : ~(~0ULL >> (8 * count));
+}
+
+// Letters from spread codes, each group's eight where its text goes, and
+// the codes above 25 among the first counted of each group.
+inline Pair put_pair(Pair spread, Pair counted, char* first, char* second) {
+  const Pair letters = spread + 0x4141414141414141ULL;
+  if (second == first + 8) {
+    std::memcpy(first, &letters, sizeof letters);
+  } else {
+    const std::uint64_t a = letters[0];
+    const std::uint64_t b = letters[1];
+    std::memcpy(first, &a, sizeof a);
+    std::memcpy(second, &b, sizeof b);
+  }
+  return (spread + 0x0606060606060606ULL) & 0x2020202020202020ULL & counted;
+}
+#endif
+
+// The lines of count records as if every one decodes; false if one did not,
+// and the lines are then of no use. The decoding also writes where the line
+// end and the next line go.
+template <int LENGTH>
+bool decode_run(const unsigned char* record, std::size_t count, char first, char* line) {
+  constexpr int LETTERS = LENGTH - 1;
+  constexpr std::size_t SIZE = static_cast<std::size_t>(record_size(LENGTH));
+  constexpr std::size_t LINE = LENGTH + 1;
+  const unsigned char* const end = record + count * SIZE;
+#if defined(__GNUC__)
+  Pair bad = {0, 0};
+  if constexpr (LETTERS > 8) {
+    const Pair counted = {first_bytes(8), first_bytes(LETTERS - 8)};
+    for (; record != end; record += SIZE, line += LINE) {
+      const std::uint64_t head = load_big_endian(record);
+      const std::uint64_t rest = SIZE > 8 ? load_big_endian(record + 1) << 32 : head << 40;
+      bad |= put_pair(spread_in_memory_order(Pair{head >> 24, rest >> 24}), counted, line + 1, line + 9);
+      line[0] = first;
+      line[LENGTH] = '\n';
+    }
+  } else {
+    const Pair counted = {first_bytes(LETTERS), first_bytes(LETTERS)};
+    for (; end - record >= static_cast<std::ptrdiff_t>(2 * SIZE); record += 2 * SIZE, line += 2 * LINE) {
+      const Pair groups = {load_big_endian(record) >> 24, load_big_endian(record + SIZE) >> 24};
+      // The second line's letters go over the end of the first's; the
+      // letters and line ends after both.
+      bad |= put_pair(spread_in_memory_order(groups), counted, line + 1, line + LINE + 1);
+      line[0] = first;
+      line[LENGTH] = '\n';
+      line[LINE] = first;
+      line[LINE + LENGTH] = '\n';
+    }
+  }
+  std::uint64_t bad_rest = bad[0] | bad[1];
+#else
+  std::uint64_t bad_rest = 0;
+#endif
+  for (; record != end; record += SIZE, line += LINE) {
+    bad_rest |= decode_padded<LETTERS>(record, line + 1);
+    line[0] = first;
+    line[LENGTH] = '\n';
+  }
+  return bad_rest == 0;
+}
+
 // The records of one word length, all 26 buckets, with the length fixed at
 // compile time so the decoding of each record is straight-line code.
 template <int LENGTH>
 ListResult list_length(Streams& s, const CountTable& count_table) {
   constexpr std::size_t SIZE = static_cast<std::size_t>(record_size(LENGTH));
   constexpr std::size_t LINE = LENGTH + 1;
-  if (!settle(s)) return ListResult::write_failed;
-  char header[32];
-  std::snprintf(header, sizeof header, "== Words of length %d ==\n", LENGTH);
-  cli::output(header);
+  if (!note(s, Note::header, LENGTH)) return ListResult::write_failed;
   for (int letter = 0; letter < LETTER_COUNT; ++letter) {
     const char first = static_cast<char>('A' + letter);
     const unsigned count = count_table.counts[LENGTH - MIN_WORD_LENGTH][letter];
     std::size_t left = count;
     while (left > 0) {
-      if (s.in_end - s.in_start < SIZE && !fill(s, SIZE)) {
-        if (!flush(s) || !settle(s)) return ListResult::write_failed;
-        cli::report("Failed to read word data\n");
-        return ListResult::cut_short;
-      }
+      if (s.in_end - s.in_start < SIZE && !fill(s, SIZE))
+        return flush(s) ? ListResult::cut_short : ListResult::write_failed;
       if (OUT_CHUNK - s.out_used < LINE && !flush(s)) return ListResult::write_failed;
-      // As many records as both buffers hold, through locals the compiler
-      // keeps in registers: the text stores could alias the buffer state.
+      // As many records as both buffers hold.
       std::size_t run = (s.in_end - s.in_start) / SIZE;
       if (run > left) run = left;
       if (run > (OUT_CHUNK - s.out_used) / LINE) run = (OUT_CHUNK - s.out_used) / LINE;
       const unsigned char* record = s.in + s.in_start;
-      char* const out = s.out[s.filling];
-      char* line = out + s.out_used;
+      s.in_start += run * SIZE;
+      left -= run;
+      if (decode_run<LENGTH>(record, run, first, s.out + s.out_used)) {
+        s.out_used += run * LINE;
+        continue;
+      }
+      // Damaged records are rare: the run again, one record at a time.
       for (const unsigned char* end = record + run * SIZE; record != end; record += SIZE) {
-        // The decoder also writes where the line end and the next line go.
+        char* line = s.out + s.out_used;
         if (unpack_word_padded<LENGTH - 1>(record, line + 1)) {
           line[0] = first;
           line[LENGTH] = '\n';
-          line += LINE;
-        } else {
-          if (!settle(s)) return ListResult::write_failed;
-          cli::output("(invalid word data)\n");
+          s.out_used += LINE;
+        } else if (!note(s, Note::invalid_word, LENGTH)) {
+          return ListResult::write_failed;
         }
       }
-      s.in_start = static_cast<std::size_t>(record - s.in);
-      s.out_used = static_cast<std::size_t>(line - out);
-      left -= run;
     }
   }
   return ListResult::done;
@@ -261,19 +260,17 @@ ListResult list_lengths(Streams& s, const CountTable& count_table, std::integer_
 
 }  // namespace
 
-ListResult list_words(std::FILE* input, std::FILE* output, const CountTable& count_table, Writes writes) {
-  if (!move_forward(input, RESERVED_OFFSET, WORDS_OFFSET)) {
-    cli::report("Failed to seek to word data\n");
-    return ListResult::cut_short;
-  }
-  static Streams s;  // over 1 MiB: too large for every host's stack
+Listing list_words(std::FILE* input, std::FILE* output, const CountTable& count_table, const Notes& notes) {
+  if (!move_forward(input, RESERVED_OFFSET, WORDS_OFFSET)) return {ListResult::no_words, 0};
+  static Streams s;  // over 256 KiB: too large for some hosts' stacks
   s.input = input;
   s.output = output;
+  s.notes = &notes;
+  s.error = 0;
   s.in_start = s.in_end = s.out_used = 0;
-  const WriterThread writer(s, writes);
-  const ListResult result = list_lengths(s, count_table, std::make_integer_sequence<int, LENGTH_COUNT>{});
-  if (result != ListResult::done) return result;
-  return flush(s) && settle(s) ? ListResult::done : ListResult::write_failed;
+  ListResult result = list_lengths(s, count_table, std::make_integer_sequence<int, LENGTH_COUNT>{});
+  if (result == ListResult::done && !flush(s)) result = ListResult::write_failed;
+  return {result, result == ListResult::write_failed ? s.error : 0};
 }
 
 }  // namespace wordsift

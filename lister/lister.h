@@ -13,23 +13,39 @@ namespace wordsift {
 // read forward to the counts.
 std::optional<dictformat::CountTable> read_counts(std::FILE* input);
 
+// The lines a listing shows on standard output, each in its place among the
+// words.
+enum class Note {
+  header,        // the words of length `length` follow
+  invalid_word,  // a record of length `length` holds a code above 25 and is left out
+};
+
+struct Notes {
+  void (*show)(void* context, Note note, int length) = nullptr;
+  void* context = nullptr;
+  // The notes and the listing go to one pipe or terminal: the words
+  // gathered so far are written out and flushed before each note, so the
+  // reader sees them in order.
+  bool in_step = false;
+};
+
 enum class ListResult {
   done,          // every counted record was read and its line written
-  cut_short,     // the word region is missing or ends before the records do
-  write_failed,  // the listing could not be written
+  no_words,      // the input could not be moved to the word region
+  cut_short,     // the word region ends before the records do
+  write_failed,  // the listing could not be written; error says why
+};
+
+struct Listing {
+  ListResult result = ListResult::done;
+  int error = 0;  // errno of the failed write
 };
 
 // Goes on from where read_counts left the input. Writes one line per
-// decodable record to output, in file order, a header line per word length
-// and a line per undecodable record to standard output.
-// Prints its own message for every failure; the lines written before one stay
-// in output.
-// Where the listing's writes are made: on a thread of their own while the
-// decoding goes on, where the host has threads to spare, or on the calling
-// thread. The results, the messages and the file are the same.
-enum class Writes { behind, in_turn };
-
-ListResult list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table,
-                      Writes writes);
+// decodable record to output, in file order, and hands every header and
+// undecodable record to notes as it comes. The lines written before a
+// failure stay in output; output is not closed.
+Listing list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table,
+                   const Notes& notes);
 
 }  // namespace wordsift

@@ -7,6 +7,19 @@
 
 namespace {
 
+// Each header and undecodable record on standard output, where the listing
+// puts it; flushed at once when the listing shares the stream.
+void show(void* context, wordsift::Note note, int length) {
+  if (note == wordsift::Note::header) {
+    char header[32];
+    std::snprintf(header, sizeof header, "== Words of length %d ==\n", length);
+    cli::output(header);
+  } else {
+    cli::output("(invalid word data)\n");
+  }
+  if (*static_cast<const bool*>(context)) cli::flush_output();
+}
+
 // The whole run but its closing "Done.": 0 once the listing is complete.
 int list(int argc, char** argv) {
   if (argc < 3) {
@@ -45,14 +58,31 @@ int list(int argc, char** argv) {
     std::fclose(input);
     return 1;
   }
-  const wordsift::ListResult result = wordsift::list_words(input, output, *counts, wordsift::Writes::behind);
+  // A pipe or a terminal that standard output goes to as well
+  // (Wordsift x.dct /dev/stdout | less): each header before its words.
+  bool in_step = cli::same_identity(cli::identify_stream(output), cli::identify_stream(stdout));
+  const wordsift::Notes notes{show, &in_step, in_step};
+  const wordsift::Listing listing = wordsift::list_words(input, output, *counts, notes);
+  switch (listing.result) {
+    case wordsift::ListResult::done:
+      break;
+    case wordsift::ListResult::no_words:
+      cli::report("Failed to seek to word data\n");
+      break;
+    case wordsift::ListResult::cut_short:
+      cli::report("Failed to read word data\n");
+      break;
+    case wordsift::ListResult::write_failed:
+      cli::report_system_error("Error writing output file", listing.error);
+      break;
+  }
   std::fclose(input);
   if (std::fclose(output) != 0) {
-    if (result != wordsift::ListResult::write_failed)
+    if (listing.result != wordsift::ListResult::write_failed)
       cli::report_system_error("Error writing output file", errno);
     return 1;
   }
-  return result == wordsift::ListResult::done ? 0 : 1;
+  return listing.result == wordsift::ListResult::done ? 0 : 1;
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 // wordhook: makes the 40148-byte SCRABBLE.EXE load a dictionary file of the user's choice.
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "cli/cli.h"
 
 namespace {
 
@@ -16,82 +11,83 @@ constexpr long GAME_EXE_SIZE = 40148;
 constexpr long NAME_OFFSET = 35225;
 constexpr std::size_t MAX_NAME_LENGTH = 12;  // 8 + dot + 3; a zero byte follows
 
-void report(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+enum class PatchResult {
+  patched,        // the name and its zero byte are in the game file
+  not_opened,     // the game file cannot be opened for update
+  wrong_size,     // the file is not the 40148-byte game; size says what it is
+  empty_name,     // the game would be left with no dictionary to load
+  name_too_long,  // more than MAX_NAME_LENGTH characters
+  write_failed,   // the name could not be written; error says why
+};
 
-void report(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
+struct Patch {
+  PatchResult result;
+  long size = 0;  // the size found, for wrong_size
+  int error = 0;  // errno of the failed write
+};
 
-// A closed standard descriptor gets the null device, or the game file would
-// take its number and the messages would be written into the game. The
-// Windows C runtime keeps descriptors 0 to 2 for the standard streams
-// whether or not they have a handle.
-void guard_standard_descriptors() {
-#if !defined(_WIN32)
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    if (open("/dev/null", O_RDWR) != descriptor) std::exit(1);
-  }
-#endif
-}
-
-int write_failed(const char* game_path, int error_number) {
-  report("Could not write new dct filename to %s: %s\n", game_path, std::strerror(error_number));
-  return 1;
-}
-
-int patch_game(const char* game_path, const char* dictionary_name) {
+// Changes nothing unless the file is the game and the name fits.
+Patch patch_game(const char* game_path, const char* dictionary_name) {
   std::FILE* game = std::fopen(game_path, "r+b");
-  if (!game) {
-    report("Could not open %s for writing new dct filename.\n", game_path);
-    return 1;
-  }
+  if (!game) return {PatchResult::not_opened};
   const long size = std::fseek(game, 0, SEEK_END) == 0 ? std::ftell(game) : -1L;
-  if (size != GAME_EXE_SIZE) {
-    report("Unexpected .exe size: %ld\n", size);
-    std::fputs("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n", stdout);
-    std::fclose(game);
-    return 1;
-  }
   const std::size_t length = std::strlen(dictionary_name);
-  // The game would be left with no dictionary to load.
-  if (length == 0) {
-    report("Dictionary filename must not be empty.\n");
-    std::fclose(game);
-    return 1;
+  PatchResult refusal = PatchResult::patched;
+  if (size != GAME_EXE_SIZE) {
+    refusal = PatchResult::wrong_size;
+  } else if (length == 0) {
+    refusal = PatchResult::empty_name;
+  } else if (length > MAX_NAME_LENGTH) {
+    refusal = PatchResult::name_too_long;
   }
-  if (length > MAX_NAME_LENGTH) {
-    report("Dictionary filenames must be 8 characters + 3 character extension %s is too long.\n",
-           dictionary_name);
+  if (refusal != PatchResult::patched) {
     std::fclose(game);
-    return 1;
+    return {refusal, size};
   }
   // The name and its zero byte; the old name's bytes after it stay.
   if (std::fseek(game, NAME_OFFSET, SEEK_SET) != 0 ||
       std::fwrite(dictionary_name, 1, length + 1, game) != length + 1) {
-    const int error_number = errno;
+    const int error = errno;
     std::fclose(game);
-    return write_failed(game_path, error_number);
+    return {PatchResult::write_failed, size, error};
   }
-  if (std::fclose(game) != 0) return write_failed(game_path, errno);
-  report("%s will now load %s.\n", game_path, dictionary_name);
-  return 0;
+  if (std::fclose(game) != 0) return {PatchResult::write_failed, size, errno};
+  return {PatchResult::patched, size};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  guard_standard_descriptors();
+  // Or the game file could take a closed descriptor's number and get the messages.
+  cli::guard_standard_descriptors();
   if (argc < 3) {
     std::fputs("Usage: wordhook SCRABBLE.EXE example.dct\n", stdout);
     return 1;
   }
-  return patch_game(argv[1], argv[2]);
+  const char* game_path = argv[1];
+  const char* dictionary_name = argv[2];
+  const Patch patch = patch_game(game_path, dictionary_name);
+  switch (patch.result) {
+    case PatchResult::patched:
+      cli::report("%s will now load %s.\n", game_path, dictionary_name);
+      return 0;
+    case PatchResult::not_opened:
+      cli::report("Could not open %s for writing new dct filename.\n", game_path);
+      break;
+    case PatchResult::wrong_size:
+      cli::report("Unexpected .exe size: %ld\n", patch.size);
+      std::fputs("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n", stdout);
+      break;
+    case PatchResult::empty_name:
+      cli::report("Dictionary filename must not be empty.\n");
+      break;
+    case PatchResult::name_too_long:
+      cli::report("Dictionary filenames must be 8 characters + 3 character extension %s is too long.\n",
+                  dictionary_name);
+      break;
+    case PatchResult::write_failed:
+      cli::report("Could not write new dct filename to %s: %s\n", game_path, std::strerror(patch.error));
+      break;
+  }
+  return 1;
 }

@@ -308,8 +308,10 @@ std::vector<Row> rows() {
                       output_to("log"), 1, "", own_out + "/dev/stdout\n", {{"log", log}}));
   r.push_back(special("listing is standard error's file", Program::wordsift, {{"in.dct", three}, {"log", log}}, {"in.dct", "log"},
                       error_to("log"), 1, "", "", {{"log", log + own_err + "log\n"}}));
+  // Each header before its words, as a reader of the pipe needs them.
   r.push_back(special("listing to /dev/stdout, a pipe", Program::wordsift, {{"in.dct", three}}, {"in.dct", "/dev/stdout"}, {}, 0,
-                      listing + headers(), "Done.", {}));
+                      headers(2) + "ZZ\n" + headers(3).substr(headers(2).size()) + "CAT\nCAB\n" + headers().substr(headers(3).size()),
+                      "Done.", {}));
   r.push_back(special("dictionary to /dev/null, standard output too", Program::wordkiln, {{"w.txt", "ox"}}, {"w.txt", "/dev/null"},
                       output_to("/dev/null"), 0, "", "", {}));
   // Standard output that cannot be written.

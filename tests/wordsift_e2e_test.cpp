@@ -1,7 +1,9 @@
 // Wordsift run as a process on hand-built dictionary files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/dictionaries.h"
@@ -90,6 +92,81 @@ TEST(Wordsift, UndecodableRecordsAreReportedAndSkipped) {
                              headers().substr(headers(3).size())));
   EXPECT_EQ(r.err, "Done.");
   EXPECT_TRUE(same_bytes(dir.read("out.txt"), host_text("ZZ\nZZ\nCAT\n")));
+}
+
+// Records of every length with a code above 25 in each position, beside
+// good records whose spare low bits are all ones: each damaged one is
+// reported in its place and each good one listed. One damaged record a
+// bucket, the first or the second of a pair of its neighbours, so none
+// hides behind another in the same run of records.
+TEST(Wordsift, EveryDamagedCodeOfEveryLengthIsFoundAndSpareBitsAreIgnored) {
+  std::uint32_t state = 99;
+  const auto next_code = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % 26;
+  };
+  // 14 positions by 6 codes at most, 26 buckets a round.
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::pair<int, std::uint16_t>> counts;
+    std::string records;
+    std::string out;
+    std::string listing;
+    for (int length = 2; length <= 15; ++length) {
+      out += "== Words of length " + std::to_string(length) + " ==\n";
+      const std::size_t size = static_cast<std::size_t>((5 * length + 2) / 8);
+      for (int letter = 0; letter < 26; ++letter) {
+        int count = 0;
+        // Bit by bit, as the format describes it; the bits after the last code set.
+        const auto add = [&](const std::vector<unsigned>& codes) {
+          std::string record(size, '\xFF');
+          for (std::size_t k = 0; k < codes.size(); ++k) {
+            for (int b = 0; b < 5; ++b) {
+              const std::size_t bit = 5 * k + static_cast<std::size_t>(b);
+              const char mask = static_cast<char>(0x80 >> (bit % 8));
+              if ((codes[k] >> (4 - b)) & 1) {
+                record[bit / 8] = static_cast<char>(record[bit / 8] | mask);
+              } else {
+                record[bit / 8] = static_cast<char>(record[bit / 8] & ~mask);
+              }
+            }
+          }
+          records += record;
+          ++count;
+          std::string word(1, static_cast<char>('A' + letter));
+          for (unsigned code : codes) {
+            if (code > 25) {
+              out += "(invalid word data)\n";
+              return;
+            }
+            word += static_cast<char>('A' + code);
+          }
+          listing += word + "\n";
+        };
+        const auto good = [&] {
+          std::vector<unsigned> codes;
+          for (int k = 0; k < length - 1; ++k) codes.push_back(next_code());
+          return codes;
+        };
+        const int damage = round * 26 + letter;  // position * 6 + code - 26
+        for (int i = 0; i < 2 + damage % 2; ++i) add(good());
+        if (damage < (length - 1) * 6) {
+          std::vector<unsigned> codes = good();
+          codes[static_cast<std::size_t>(damage / 6)] = 26 + static_cast<unsigned>(damage % 6);
+          add(codes);
+        }
+        for (int i = 0; i < 3; ++i) add(good());
+        counts.push_back(
+            {bucket(length, static_cast<char>('A' + letter)), static_cast<std::uint16_t>(count)});
+      }
+    }
+    TempDir dir;
+    dir.write("in.dct", dictionary(counts, records));
+    const harness::RunResult r = dir.run(Program::wordsift, {"in.dct", "out.txt"});
+    EXPECT_EQ(r.status, 0) << round;
+    EXPECT_EQ(r.err, "Done.") << round;
+    EXPECT_TRUE(same_bytes(r.out, host_text(out))) << round;
+    EXPECT_TRUE(same_bytes(dir.read("out.txt"), host_text(listing))) << round;
+  }
 }
 
 TEST(Wordsift, BucketsBeyond2000AreListedInFull) {
@@ -208,6 +285,31 @@ TEST(Wordsift, RoundTripThroughWordkilnGivesTheSameDictionary) {
     ASSERT_TRUE(first_bytes);
     EXPECT_TRUE(same_bytes(dir.read("again.dct"), *first_bytes)) << per_bucket;
   }
+}
+
+// A listing sent to the pipe that standard output is (Wordsift x.dct
+// /dev/stdout | less) reads in order: each header before its words, each
+// "(invalid word data)" where its record lies, also across the writes of a
+// listing far larger than one.
+TEST(Wordsift, ListingOnStandardOutputsPipeKeepsEveryLineInItsPlace) {
+  if (harness::windows_host()) GTEST_SKIP() << "no /dev/stdout";
+  TempDir dir;
+  std::string bytes = "\xC8\xD0\xC8\xFF\xC0\x04\xC0"s;  // ZZ, code 26, ZZ; codes 31, CAT
+  std::string expected_tail;
+  for (int i = 0; i < 65535; ++i) {
+    bytes += i == 40000 ? "\xD0"s + std::string(8, '\0') : std::string(9, '\0');
+    expected_tail += i == 40000 ? "(invalid word data)\n" : "QAAAAAAAAAAAAAA\n";
+  }
+  dir.write("in.dct",
+            dictionary({{bucket(2, 'Z'), 3}, {bucket(3, 'C'), 2}, {bucket(15, 'Q'), 65535}}, bytes));
+  const harness::RunResult r = dir.run(Program::wordsift, {"in.dct", "/dev/stdout"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Done.");
+  const std::string expected =
+      "== Words of length 2 ==\nZZ\n(invalid word data)\nZZ\n== Words of length 3 ==\n"
+      "(invalid word data)\nCAT\n" +
+      headers(14).substr(headers(3).size()) + "== Words of length 15 ==\n" + expected_tail;
+  EXPECT_TRUE(same_bytes(r.out, expected));
 }
 
 // Every kind of dictionary file, whole, cut short or damaged, lists the same

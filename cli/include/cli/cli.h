@@ -1,4 +1,4 @@
-// Messages, file identities and standard streams shared by the dictionary programs.
+// Messages, file identities and standard streams shared by the three programs.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +19,10 @@ void report_system_error(const char* what, int error_number);
 // Writes text to standard output. A failure is kept for
 // check_standard_output, which says what it was.
 void output(const char* text);
+
+// Sends what was written to standard output on its way now, for a reader
+// who sees it beside another stream; a failure is kept as output's are.
+void flush_output();
 
 // Flushes standard output. Gives status when everything written there
 // arrived; otherwise says "Error writing standard output: <reason>" and
