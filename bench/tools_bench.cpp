@@ -1,6 +1,6 @@
-// Times Wordkiln and Wordsift on the largest inputs and on a realistic list,
-// side by side with plain reference commands on the same files, and checks
-// the speed and memory goals.
+// Times Wordkiln and Wordsift, whole processes, on the largest inputs and on
+// lists as players have them, side by side with plain reference commands on
+// the same files, and checks the speed and memory goals.
 // Usage: dct_bench [--runs N] [--keep DIR]
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,9 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Timing {
-  double seconds = 0;   // median wall time
-  double peak_mib = 0;  // largest resident set of any run
-  int status = 0;       // exit status of the last run
+  double seconds = 0;      // median wall time
+  double cpu_seconds = 0;  // median processor time, user and system
+  double peak_mib = 0;     // largest resident set of any run
+  int status = 0;          // exit status of the last run
 };
 
 // Runs argv with standard output to out_path (or /dev/null) and returns the
@@ -57,29 +60,51 @@ Timing run_once(const std::vector<std::string>& args, const std::string& out_pat
   const auto end = std::chrono::steady_clock::now();
   Timing t;
   t.seconds = std::chrono::duration<double>(end - start).count();
+  const auto seconds_of = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
+  t.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   t.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports KiB
   t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return t;
 }
 
-// The median of several runs; any output file is removed before each, so
-// every run writes a new file as a user's would.
-Timing run(const std::vector<std::string>& args, int runs, const std::string& out_path = "",
-           const std::string& written = "", bool c_locale = false) {
-  std::vector<double> seconds;
-  Timing result;
-  run_once(args, out_path, c_locale);  // warms the caches; not counted
-  for (int i = 0; i < runs; ++i) {
-    if (!written.empty()) fs::remove(written);
-    if (!out_path.empty()) fs::remove(out_path);
-    const Timing t = run_once(args, out_path, c_locale);
-    seconds.push_back(t.seconds);
-    result.peak_mib = std::max(result.peak_mib, t.peak_mib);
-    result.status = t.status;
+// A command to time: its arguments, where its standard output goes (or
+// /dev/null), the file it writes, removed before each run so that every run
+// writes a new file as a user's would, and whether it runs in the C locale.
+struct Command {
+  std::vector<std::string> args;
+  std::string out_path;
+  std::string written;
+  bool c_locale = false;
+};
+
+// The commands run in turn, one run of each after the other, so that a
+// drift of the machine's speed falls on all alike: median wall and
+// processor time of each over runs, after one run each that warms the caches.
+std::vector<Timing> run_in_turn(const std::vector<Command>& commands, int runs) {
+  std::vector<std::vector<double>> seconds(commands.size()), cpu_seconds(commands.size());
+  std::vector<Timing> results(commands.size());
+  for (int i = -1; i < runs; ++i) {
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      const Command& command = commands[c];
+      if (!command.written.empty()) fs::remove(command.written);
+      if (!command.out_path.empty()) fs::remove(command.out_path);
+      const Timing t = run_once(command.args, command.out_path, command.c_locale);
+      if (i < 0) continue;
+      seconds[c].push_back(t.seconds);
+      cpu_seconds[c].push_back(t.cpu_seconds);
+      results[c].peak_mib = std::max(results[c].peak_mib, t.peak_mib);
+      results[c].status = t.status;
+    }
   }
-  std::sort(seconds.begin(), seconds.end());
-  result.seconds = seconds[seconds.size() / 2];
-  return result;
+  const auto median = [](std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    results[c].seconds = median(seconds[c]);
+    results[c].cpu_seconds = median(cpu_seconds[c]);
+  }
+  return results;
 }
 
 // A fixed pseudo-random sequence: the same inputs on every run and host.
@@ -185,6 +210,44 @@ std::string largest_dictionary() {
   return file;
 }
 
+// Picks an index by weight.
+struct Weighted {
+  std::vector<unsigned> cumulative;
+  explicit Weighted(std::initializer_list<unsigned> weights) {
+    unsigned sum = 0;
+    for (const unsigned w : weights) cumulative.push_back(sum += w);
+  }
+  unsigned pick(Random& r) const {
+    const unsigned at = r.below(cumulative.back());
+    return static_cast<unsigned>(std::upper_bound(cumulative.begin(), cumulative.end(), at) - cumulative.begin());
+  }
+};
+
+// (e) A stand-in for a tournament list: 267,751 distinct upper-case words,
+// alphabetical, one a line, made of random letters with the lengths of a
+// tournament list (words of 2 to 15 letters, most of 7 to 10), the first
+// letters of an English dictionary and the letter frequencies of English
+// text after them.
+std::string tournament_list() {
+  constexpr std::size_t WORDS = 267751;
+  const Weighted lengths{127, 1347, 5638, 12972, 23033, 34342, 42150, 42933, 37306, 29870, 22176, 15367, 9609, 5684};
+  const Weighted first{60, 55, 95, 60, 40, 40, 33, 38, 35, 8, 10, 33, 55, 25, 30, 85, 5, 55, 115, 55, 30, 15, 22, 1, 3, 3};
+  const Weighted rest{82, 15, 28, 43, 127, 22, 20, 61, 70, 2, 8, 40, 24, 67, 75, 19, 1, 60, 63, 91, 28, 10, 24, 2, 20, 1};
+  Random r;
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> words;
+  while (words.size() < WORDS) {
+    std::string word(1, static_cast<char>('A' + first.pick(r)));
+    const unsigned length = 2 + lengths.pick(r);
+    while (word.size() < length) word += static_cast<char>('A' + rest.pick(r));
+    if (seen.insert(word).second) words.push_back(word);
+  }
+  std::sort(words.begin(), words.end());
+  std::string text;
+  for (const std::string& word : words) text += word + '\n';
+  return text;
+}
+
 // (d) The lines of a system word list that hold letters only: a list as
 // users have them. False when there is no such list.
 bool letters_only_lines(const std::string& from, const std::string& to) {
@@ -211,21 +274,30 @@ double mib(const std::string& path) { return static_cast<double>(fs::file_size(p
 
 struct Row {
   std::string what;
-  Timing t;
+  Command command;
   double data_mib;
+  Timing t = {};
 };
 
-void print_row(const Row& row) {
-  std::printf("  %-44s %8.3f s %9.0f MiB/s %8.1f MiB  (status %d)\n", row.what.c_str(), row.t.seconds,
-              row.data_mib / row.t.seconds, row.t.peak_mib, row.t.status);
+// Times the rows of one input in turn and prints them.
+void time_rows(std::vector<Row*> rows, int runs) {
+  std::vector<Command> commands;
+  for (const Row* row : rows) commands.push_back(row->command);
+  const std::vector<Timing> timings = run_in_turn(commands, runs);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Row& row = *rows[i];
+    row.t = timings[i];
+    std::printf("  %-40s %8.4f s %8.4f s %9.0f MiB/s %7.1f MiB  (status %d)\n", row.what.c_str(), row.t.seconds,
+                row.t.cpu_seconds, row.data_mib / row.t.seconds, row.t.peak_mib, row.t.status);
+  }
 }
 
 int failures = 0;
 
-void goal(const char* what, double value, double limit, const char* unit) {
+void goal(const std::string& what, double value, double limit, const char* unit) {
   const bool met = value <= limit;
   if (!met) ++failures;
-  std::printf("  %-64s %7.3f %s (goal at most %.3f)  %s\n", what, value, unit, limit, met ? "met" : "MISSED");
+  std::printf("  %-56s %8.3f %s (goal at most %.3f)  %s\n", what.c_str(), value, unit, limit, met ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -258,7 +330,7 @@ int main(int argc, char** argv) {
   const std::string sift = DCT_WORDSIFT_PATH;
   const std::string mixed = dir + "/mixed.txt", full = dir + "/full.txt", largest = dir + "/largest.dct";
   const std::string out_dct = dir + "/out.dct", full_dct = dir + "/full.dct", listing = dir + "/listing.txt";
-  const std::string copy = dir + "/copy.txt";
+  const std::string copy = dir + "/copy.txt", tournament = dir + "/tournament.txt";
   const std::string system_list = REALISTIC_LIST, realistic = dir + "/realistic.txt";
 
   std::printf("generating inputs in %s ...\n", dir.c_str());
@@ -270,6 +342,7 @@ int main(int argc, char** argv) {
     write_file(mixed, mixed_list());
     write_file(full, full_list());
     write_file(largest, largest_dictionary());
+    write_file(tournament, tournament_list());
     if (!letters_only_lines(system_list, realistic)) fs::remove(realistic);
     _exit(0);
   }
@@ -286,59 +359,70 @@ int main(int argc, char** argv) {
   const double full_listing_mib = mib(listing);
   run_once({sift, largest, listing}, "", false);
   const double largest_listing_mib = mib(listing);
+  // Lists of a few megabytes take milliseconds: more runs for a steady median.
+  const int small_runs = 4 * runs + 1;
 
-  std::printf("\n%d runs each, median wall time; %u cores\n\n", runs,
+  std::printf("\nwhole processes, run in turn; median wall and processor (user + system) time; %u cores\n",
               std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))));
-  std::printf("(a) word list of %.0f MiB of mixed tokens\n", mib(mixed));
-  const Row dd_a{"dd if=FILE of=/dev/null bs=1M", run({"dd", "if=" + mixed, "of=/dev/null", "bs=1M"}, runs),
-                 mib(mixed)};
-  const Row wc_a{"LC_ALL=C wc -w FILE", run({"wc", "-w", mixed}, runs, "", "", true), mib(mixed)};
-  const Row kiln_a{"Wordkiln FILE out.dct", run({kiln, mixed, out_dct}, runs, "", out_dct), mib(mixed)};
-  for (const Row& row : {dd_a, wc_a, kiln_a}) print_row(row);
+  std::printf("  %-40s %10s %10s %15s %11s\n", "", "wall", "processor", "throughput", "peak");
+  std::printf("(a) word list of %.0f MiB of mixed tokens, %d runs\n", mib(mixed), runs);
+  Row wc_a{"LC_ALL=C wc -w FILE", {{"wc", "-w", mixed}, "", "", true}, mib(mixed)};
+  Row kiln_a{"Wordkiln FILE out.dct", {{kiln, mixed, out_dct}, "", out_dct}, mib(mixed)};
+  time_rows({&wc_a, &kiln_a}, runs);
 
-  std::printf("(b) 728,000 words, every bucket at 2000 (%.1f MiB)\n", mib(full));
-  const Row kiln_b{"Wordkiln FILE out.dct", run({kiln, full, out_dct}, runs, "", out_dct), mib(full)};
-  const Row sift_b{"Wordsift its dictionary listing.txt", run({sift, full_dct, listing}, runs, "", listing),
-                   full_listing_mib};
-  for (const Row& row : {kiln_b, sift_b}) print_row(row);
+  std::printf("(b) 728,000 words, every bucket at 2000 (%.1f MiB), %d runs\n", mib(full), small_runs);
+  Row cp_b{"cp FILE COPY", {{"cp", full, copy}, "", copy}, mib(full)};
+  Row kiln_b{"Wordkiln FILE out.dct", {{kiln, full, out_dct}, "", out_dct}, mib(full)};
+  Row sift_b{"Wordsift its dictionary listing.txt", {{sift, full_dct, listing}, "", listing}, full_listing_mib};
+  time_rows({&cp_b, &kiln_b, &sift_b}, small_runs);
 
-  std::printf("(c) largest dictionary, every count 65535 (%.1f MiB; listing %.1f MiB)\n", mib(largest),
-              largest_listing_mib);
-  const Row sift_c{"Wordsift FILE listing.txt", run({sift, largest, listing}, runs, "", listing),
-                   largest_listing_mib};
-  run_once({sift, largest, listing}, "", false);
-  const Row cat_c{"cat LISTING > OUT", run({"cat", listing}, runs, copy), largest_listing_mib};
-  for (const Row& row : {sift_c, cat_c}) print_row(row);
+  std::printf("(c) largest dictionary, every count 65535 (%.1f MiB; listing %.1f MiB), %d runs\n", mib(largest),
+              largest_listing_mib, runs);
+  // The copy reads the listing that the run of Wordsift just before it wrote.
+  Row sift_c{"Wordsift FILE listing.txt", {{sift, largest, listing}, "", listing}, largest_listing_mib};
+  Row cat_c{"cat LISTING > OUT", {{"cat", listing}, copy, ""}, largest_listing_mib};
+  time_rows({&sift_c, &cat_c}, runs);
 
-  // (d) A list as users have them: a few megabytes of dictionary words, many
+  // Lists as players have them: a few megabytes of dictionary words, many
   // buckets overflowing, where the fixed cost of a run shows.
   std::error_code missing;
   const bool have_realistic = fs::is_regular_file(realistic, missing);
-  Row kiln_d{"Wordkiln FILE out.dct", {}, 0}, cp_d{"cp FILE COPY", {}, 0};
+  Row kiln_d{"Wordkiln FILE out.dct", {{kiln, realistic, out_dct}, "", out_dct}, 0};
+  Row cp_d{"cp FILE COPY", {{"cp", realistic, copy}, "", copy}, 0};
   if (have_realistic) {
-    std::printf("(d) the letters-only lines of %s (%.1f MiB)\n", system_list.c_str(), mib(realistic));
-    kiln_d = {kiln_d.what, run({kiln, realistic, out_dct}, runs, "", out_dct), mib(realistic)};
-    cp_d = {cp_d.what, run({"cp", realistic, copy}, runs, "", copy), mib(realistic)};
-    for (const Row& row : {kiln_d, cp_d}) print_row(row);
+    std::printf("(d) the letters-only lines of %s (%.1f MiB), %d runs\n", system_list.c_str(), mib(realistic),
+                small_runs);
+    kiln_d.data_mib = cp_d.data_mib = mib(realistic);
+    time_rows({&cp_d, &kiln_d}, small_runs);
   } else {
-    std::printf("(d) realistic list skipped: no %s (Debian's wamerican-huge)\n", system_list.c_str());
+    std::printf("(d) skipped: no %s (Debian's wamerican-huge)\n", system_list.c_str());
   }
+  std::printf("(e) a stand-in for a tournament list, 267,751 words (%.1f MiB), %d runs\n", mib(tournament),
+              small_runs);
+  Row cp_e{"cp FILE COPY", {{"cp", tournament, copy}, "", copy}, mib(tournament)};
+  Row kiln_e{"Wordkiln FILE out.dct", {{kiln, tournament, out_dct}, "", out_dct}, mib(tournament)};
+  time_rows({&cp_e, &kiln_e}, small_runs);
 
   std::printf("\ngoals\n");
-  goal("Wordkiln (a) / wc -w (a)", kiln_a.t.seconds / wc_a.t.seconds, 1.0 / 8, "x");
-  goal("Wordkiln (a) / dd (a)", kiln_a.t.seconds / dd_a.t.seconds, 8, "x");
-  goal("Wordsift (c) / cat of its listing", sift_c.t.seconds / cat_c.t.seconds, 3, "x");
-  if (have_realistic) goal("Wordkiln (d) / cp (d)", kiln_d.t.seconds / cp_d.t.seconds, 3, "x");
-  goal("Wordkiln peak memory on (a)", kiln_a.t.peak_mib, 13, "MiB");
-  goal("Wordkiln peak memory on (b)", kiln_b.t.peak_mib, 13, "MiB");
-  if (have_realistic) goal("Wordkiln peak memory on (d)", kiln_d.t.peak_mib, 13, "MiB");
-  goal("Wordsift peak memory on (b)", sift_b.t.peak_mib, 4, "MiB");
-  goal("Wordsift peak memory on (c)", sift_c.t.peak_mib, 4, "MiB");
-  // The programs' own statuses: (a) and (d) overflow their buckets.
+  goal("Wordkiln (a) / wc -w (a)", kiln_a.t.seconds / wc_a.t.seconds, 0.2, "x");
+  std::vector<std::pair<std::string, std::pair<const Row*, const Row*>>> lists = {{"(b)", {&kiln_b, &cp_b}},
+                                                                                    {"(e)", {&kiln_e, &cp_e}}};
+  if (have_realistic) lists.insert(lists.begin() + 1, {"(d)", {&kiln_d, &cp_d}});
+  for (const auto& [name, rows] : lists) {
+    const Timing& k = rows.first->t;
+    goal("Wordkiln " + name + " / cp " + name + ", wall", k.seconds / rows.second->t.seconds, 2.5, "x");
+    goal("Wordkiln " + name + ", processor / wall", k.cpu_seconds / k.seconds, 1.1, "x");
+    goal("Wordkiln " + name + ", peak memory", k.peak_mib, 6, "MiB");
+  }
+  goal("Wordkiln (a), peak memory", kiln_a.t.peak_mib, 6, "MiB");
+  goal("Wordsift (c) / cat of its listing, wall", sift_c.t.seconds / cat_c.t.seconds, 1.5, "x");
+  goal("Wordsift (b), peak memory", sift_b.t.peak_mib, 4, "MiB");
+  goal("Wordsift (c), peak memory", sift_c.t.peak_mib, 4, "MiB");
+  // The programs' own statuses: (a), (d) and (e) overflow their buckets.
   const bool statuses = kiln_a.t.status == 1 && kiln_b.t.status == 0 && sift_b.t.status == 0 &&
-                        sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1);
+                        sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1) && kiln_e.t.status == 1;
   if (!statuses) ++failures;
-  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1: %s\n", statuses ? "as expected" : "UNEXPECTED");
+  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1: %s\n", statuses ? "as expected" : "UNEXPECTED");
 
   if (keep.empty()) fs::remove_all(dir);
   std::printf("\n%s\n", failures == 0 ? "all goals met" : "some goals missed");

@@ -1,29 +1,12 @@
 // The chunk scan: token starts from whole blocks of masks, then their lengths.
 #include "chunk_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace wordkiln {
 namespace {
-
-// Appends base plus the index of each of the count set bits of bits to
-// positions, lowest first. Eight are always written, the tested loop only
-// runs for more, so the number of tokens in a block costs no guess the
-// processor can get wrong.
-inline std::uint32_t* append_positions(std::uint32_t* positions, std::uint32_t base, std::uint64_t bits,
-                                       int count) {
-  constexpr std::uint64_t TOP = std::uint64_t{1} << 63;  // a bit to find once bits run out
-  for (int i = 0; i < 8; ++i) {
-    positions[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits | TOP));
-    bits &= bits - 1;
-  }
-  for (int i = 8; i < count; ++i) {
-    positions[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-  }
-  return positions + count;
-}
 
 // Bit i set where the 16 bytes from byte i of a block on, read on into the
 // next block, hold no separator: a token that starts there is too long.
@@ -42,15 +25,19 @@ inline std::uint64_t long_runs(std::uint64_t separators, std::uint64_t next_sepa
   return low;
 }
 
+void carry_on(Carry& carry, std::span<const unsigned char> bytes) {
+  constexpr std::size_t KEPT = sizeof carry.bytes;
+  if (carry.length < KEPT)
+    std::memcpy(carry.bytes + carry.length, bytes.data(), std::min(bytes.size(), KEPT - carry.length));
+  carry.length += bytes.size();
+}
+
 }  // namespace
 
 // The bytes inside tokens are never looked at one by one: tokens too short,
 // too long or without a letter first cost nothing more than their bits.
-void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const FullBuckets& full,
-                ScanMasks& masks, OfferedCounts& offered, ChunkWords& found) {
+void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& store, ScanMasks& masks) {
   const std::size_t size = bytes.size();
-  found.count = 0;
-  found.first_separator = found.open_start = size;
   if (size == 0) return;
   std::uint64_t* const separators = masks.separators;
   const std::size_t blocks = (size + 63) / 64;
@@ -69,29 +56,31 @@ void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const
     masks.letters[size / 64] = m.letters;
   }
   separators[blocks] = ~std::uint64_t{0};
+  masks.letters[blocks] = 0;
 
+  const bool opens_in_token = carry.open;
   if (opens_in_token) {
     std::size_t block = 0;
     while (separators[block] == 0) ++block;
-    const std::size_t first = 64 * block + static_cast<std::size_t>(std::countr_zero(separators[block]));
-    found.first_separator = first < size ? first : size;
+    const std::size_t end = std::min<std::size_t>(
+        64 * block + static_cast<std::size_t>(std::countr_zero(separators[block])), size);
+    carry_on(carry, bytes.first(end));
+    if (end == size) return;  // the whole chunk lies inside the token
+    carry.open = false;
+    keep_token(store, carry.bytes, carry.length);
   }
 
+  std::size_t open_start = size;  // where the token still open at the end starts, if there is one
   const std::size_t last = size - 1;
   if (((separators[last / 64] >> (last % 64)) & 1) == 0) {
-    // The token still open at the end starts after the chunk's last separator.
+    // It starts after the chunk's last separator.
     std::size_t block = last / 64;
     std::uint64_t before = separators[block] & ((std::uint64_t{2} << (last % 64)) - 1);
     while (before == 0 && block > 0) before = separators[--block];
-    found.open_start = before == 0 ? 0 : 64 * block + 64 - static_cast<std::size_t>(std::countl_zero(before));
+    open_start = before == 0 ? 0 : 64 * block + 64 - static_cast<std::size_t>(std::countl_zero(before));
   }
 
-  // Every word is counted; only those whose bucket may have room are listed,
-  // so a chunk of words for full buckets writes nothing.
-  std::uint64_t full_bits[BUCKET_NUMBERS / 64] = {};
-  for (int i = 0; i < BUCKET_NUMBERS / 64; ++i) full_bits[i] = full.bits[i].load(std::memory_order_relaxed);
-  std::uint32_t* const words = found.words;
-  std::uint32_t* listed_end = words;
+  const char* const text = reinterpret_cast<const char*>(bytes.data());
   std::uint64_t previous_separator = opens_in_token ? 0 : 1;
   for (std::size_t block = 0; block < blocks; ++block) {
     const std::uint64_t here = separators[block];
@@ -100,27 +89,29 @@ void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const
     const std::uint64_t one_byte = (here >> 1) | (next << 63);
     std::uint64_t starts = token_starts & masks.letters[block] & ~one_byte & ~long_runs(here, next);
     // The padding ended the open token with the chunk; it goes on into the next one.
-    if (found.open_start / 64 == block) starts &= ~(std::uint64_t{1} << (found.open_start % 64));
+    if (open_start / 64 == block) starts &= ~(std::uint64_t{1} << (open_start % 64));
     previous_separator = here >> 63;
-    // A word takes three bytes with its separator: at most 22 start in a block.
-    std::uint32_t positions[22 + 8];
-    const int count = std::popcount(starts);
-    append_positions(positions, static_cast<std::uint32_t>(64 * block), starts, count);
-    for (int i = 0; i < count; ++i) {
-      const std::size_t start = positions[i];
-      const std::uint64_t* from = separators + start / 64;
-      const unsigned shift = start % 64;
-      // The separators from the start on: the first is 2 to 15 bytes away.
-      const std::uint64_t ahead = (from[0] >> shift) | ((from[1] << 1) << (63 - shift));
-      const std::uint32_t word_found = found_word(start, static_cast<std::size_t>(std::countr_zero(ahead)),
-                                                  column_of(static_cast<char>(bytes[start])));
-      const int bucket = found_bucket(word_found);
-      ++offered.offered[bucket / COLUMNS][bucket % COLUMNS];
-      *listed_end = word_found;
-      listed_end += ((full_bits[bucket / 64] >> (bucket % 64)) & 1) ^ 1;
+    const std::uint64_t letters_here = masks.letters[block];
+    const std::uint64_t letters_next = masks.letters[block + 1];
+    for (; starts != 0; starts &= starts - 1) {
+      const unsigned shift = static_cast<unsigned>(std::countr_zero(starts));
+      // The separators and the letters from the start on, read on into the
+      // next block: the first separator is 2 to 15 bytes away.
+      const std::uint64_t ahead = (here >> shift) | ((next << 1) << (63 - shift));
+      const std::uint64_t letters = (letters_here >> shift) | ((letters_next << 1) << (63 - shift));
+      const int length = std::countr_zero(ahead);
+      const bool letters_only = (~letters & ((std::uint64_t{1} << length) - 1)) == 0;
+      const std::size_t start = 64 * block + shift;
+      // A letter's code from its low five bits, 1 for A and a: no lookup.
+      keep_word(store, text + start, length, (bytes[start] & 31) - 1, letters_only);
     }
   }
-  found.count = static_cast<std::size_t>(listed_end - words);
+
+  if (open_start < size) {
+    carry.open = true;
+    carry.length = 0;
+    carry_on(carry, bytes.subspan(open_start));
+  }
 }
 
 }  // namespace wordkiln

@@ -1,11 +1,12 @@
-// Finding the words of one chunk of a word list from bit masks of its bytes:
-// pure functions of the bytes and the full-bucket bits, no threads, no I/O.
+// Finding the words of one chunk of a word list from bit masks of its bytes,
+// with no I/O.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "wide_pack.h"
 #include "word_store.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -26,19 +27,6 @@ struct BlockMasks {
 constexpr std::uint64_t zero_bytes(std::uint64_t x) {
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
   return ~(((x & low7) + low7) | x | low7);
-}
-
-constexpr std::uint64_t every_byte(unsigned char c) { return 0x0101010101010101ULL * c; }
-
-// High bit of each byte of x set where that byte is an ASCII letter.
-constexpr std::uint64_t letter_bytes(std::uint64_t x) {
-  constexpr std::uint64_t high = every_byte(0x80);
-  // Folding case and dropping the high bit leave every byte below 0x80, so
-  // adding 0x1F or 0x05 carries into no neighbour.
-  const std::uint64_t folded = (x | every_byte(0x20)) & ~high;
-  const std::uint64_t from_a = folded + every_byte(0x80 - 'a');
-  const std::uint64_t past_z = folded + every_byte(0x80 - ('z' + 1));
-  return from_a & ~past_z & ~x & high;
 }
 
 using Block = std::span<const unsigned char, 64>;
@@ -88,43 +76,25 @@ inline BlockMasks block_masks(Block block) {
 inline BlockMasks block_masks(Block block) { return block_masks_portable(block); }
 #endif
 
-// A word found in a chunk: its offset and its bucket number, in one number.
-static_assert(std::uint64_t{READ_CHUNK} * BUCKET_NUMBERS <= std::uint64_t{1} << 32,
-              "offsets fit beside buckets");
-constexpr std::uint32_t found_word(std::size_t start, std::size_t length, int column) {
-  return static_cast<std::uint32_t>(start * BUCKET_NUMBERS +
-                                    static_cast<std::size_t>(bucket_number(length, column)));
-}
-constexpr std::size_t found_start(std::uint32_t word) { return word / BUCKET_NUMBERS; }
-constexpr int found_bucket(std::uint32_t word) { return static_cast<int>(word % BUCKET_NUMBERS); }
-constexpr std::size_t found_length(std::uint32_t word) {
-  return static_cast<std::size_t>(found_bucket(word) / COLUMNS);
-}
-constexpr int found_column(std::uint32_t word) { return found_bucket(word) % COLUMNS; }
-
 // Working space of one scan: the chunk's separators and letters, one bit per
-// byte, with one more word of separators for whatever lies past its end.
+// byte, with one more word of each for whatever lies past its end.
 struct ScanMasks {
   std::uint64_t separators[CHUNK_BLOCKS + 1];
-  std::uint64_t letters[CHUNK_BLOCKS];
+  std::uint64_t letters[CHUNK_BLOCKS + 1];
 };
 
-// What the scan finds in a chunk.
-struct ChunkWords {
-  std::size_t first_separator;  // where a token begun before the chunk ends; the size if it does not
-  std::size_t open_start;       // start of the token still open at the end; the size if none
-  // The words that end inside the chunk and whose bucket was not yet full
-  // (at first all tokens of 2 to 15 bytes that start with a letter: at most
-  // one per three bytes, and room for the eight a block always writes).
-  std::size_t count;
-  std::uint32_t words[READ_CHUNK / 3 + 72];
+// The token that runs from one chunk into the next.
+struct Carry {
+  bool open = false;           // one has begun and not yet ended
+  char bytes[WIDE_READ] = {};  // its first bytes: more than a word has, and room to pack it
+  std::size_t length = 0;      // its whole length so far
 };
 
-// Finds the words of a chunk of at most READ_CHUNK bytes. opens_in_token:
-// the byte before the chunk belongs to a token. Every word that ends inside
-// the chunk is added to offered; those of buckets full listed as full leave
-// no other trace.
-void scan_chunk(std::span<const unsigned char> bytes, bool opens_in_token, const FullBuckets& full,
-                ScanMasks& masks, OfferedCounts& offered, ChunkWords& found);
+// Finds the tokens of a chunk of at most READ_CHUNK bytes, which may be
+// read on for WIDE_READ bytes past its end, and offers each
+// word to the store, in input order: first the token carried in from the
+// chunks before, if this chunk ends it, then those that end inside the
+// chunk. The token still open at its end is carried on.
+void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& store, ScanMasks& masks);
 
 }  // namespace wordkiln

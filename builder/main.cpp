@@ -11,9 +11,9 @@ namespace {
 
 using namespace wordkiln;
 
-// Static storage: the tables are large, zero from the start, and only the
-// pages that words reach are ever touched.
-WordStore intake;
+// Static storage: the record areas are large, zero from the start, and only
+// the pages that records reach are ever touched.
+WordStore store;
 
 // Both files are open; closes them and gives the exit status.
 int finish(std::FILE* output, std::FILE* input, int status) {
@@ -24,16 +24,60 @@ int finish(std::FILE* output, std::FILE* input, int status) {
 
 bool report_overflow(const WordStore& in) {
   bool any = false;
-  for (int length = dictformat::MIN_WORD_LENGTH; length <= dictformat::MAX_WORD_LENGTH; ++length) {
-    for (int letter = 0; letter < LETTERS; ++letter) {
-      const unsigned long long skipped = skipped_words(in, length, letter);
-      if (skipped == 0) continue;
-      cli::report("Too many words of length %d starting with %c: %llu skipped (limit %d)\n", length,
-                  'A' + letter, skipped, BUCKET_CAPACITY);
-      any = true;
-    }
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    const unsigned long long skipped = in.skipped[bucket];
+    if (skipped == 0) continue;
+    cli::report("Too many words of length %d starting with %c: %llu skipped (limit %d)\n",
+                dictformat::bucket_length(bucket), 'A' + dictformat::bucket_letter(bucket), skipped,
+                BUCKET_CAPACITY);
+    any = true;
   }
   return any;
+}
+
+// The word for a message: each control byte but the tab, NUL included, as
+// \xNN, so that none acts on a terminal and the whole word shows; every
+// other byte as it was read.
+void report_unpackable(const WordStore& in, int bucket) {
+  static const char digits[] = "0123456789ABCDEF";
+  char shown[4 * dictformat::MAX_WORD_LENGTH + 1];
+  char* at = shown;
+  for (int i = 0; i < dictformat::bucket_length(bucket); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(in.unpackable[bucket][i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      *at++ = '\\';
+      *at++ = 'x';
+      *at++ = digits[byte >> 4];
+      *at++ = digits[byte & 0xF];
+    } else {
+      *at++ = static_cast<char>(byte);
+    }
+  }
+  *at = '\0';
+  cli::report("Could not pack word %s\n", shown);
+}
+
+// Says what went wrong in writing the records, if anything did.
+bool report_words(const WordStore& in, const WordsWritten& written) {
+  switch (written.result) {
+    case WordsResult::ok:
+      return true;
+    case WordsResult::seek_failed:
+      cli::report("Failed to seek to word data\n");
+      break;
+    case WordsResult::short_write:
+      cli::report("Failed to write word data\n");
+      break;
+    case WordsResult::unpackable:
+      report_unpackable(in, written.bucket);
+      break;
+    case WordsResult::unpackable_after_short_write:
+      report_unpackable(in, written.bucket);
+      cli::report("Failed to write word data\n");
+      break;
+  }
+  cli::report("Failed to write word data\n");
+  return false;
 }
 
 // The whole run; main checks standard output after it.
@@ -74,7 +118,7 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
   }
 
-  switch (collect_words(input, intake, default_scanners())) {
+  switch (collect_words(input, store)) {
     case IntakeResult::ok:
       break;
     case IntakeResult::read_error:
@@ -84,9 +128,9 @@ int run(int argc, char** argv) {
       cli::report("Out of memory\n");
       return finish(output, input, 1);
   }
-  const bool overflowed = report_overflow(intake);
+  const bool overflowed = report_overflow(store);
 
-  if (write_counts(output, intake.count_table) != 0) {
+  if (write_counts(output, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
     return finish(output, input, 1);
   }
@@ -95,10 +139,7 @@ int run(int argc, char** argv) {
     cli::report_system_error("Error writing output file", errno);
     return finish(output, input, 1);
   }
-  if (write_words(output, intake.count_table, intake.word_table) != 0) {
-    cli::report("Failed to write word data\n");
-    return finish(output, input, 1);
-  }
+  if (!report_words(store, write_words(output, store))) return finish(output, input, 1);
   if (std::fclose(output) != 0) {
     cli::report_system_error("Error writing output file", errno);
     std::fclose(input);

@@ -1,11 +1,8 @@
-// Writes the dictionary layout around the words collected by the intake.
+// Writes the dictionary layout around the records packed by the intake.
 #include "writer.h"
 
+#include <algorithm>
 #include <cstring>
-
-#include "cli/cli.h"
-#include "piece_packers.h"
-#include "record_pieces.h"
 
 namespace wordkiln {
 
@@ -24,12 +21,10 @@ int write_counts(std::FILE* output, const CountTable& count_table) {
   if (std::fseek(output, COUNTS_OFFSET, SEEK_SET) != 0) return -1;
   unsigned char bytes[COUNTS_SIZE] = {};
   std::uint16_t total = 0;
-  for (int length = MIN_WORD_LENGTH; length <= MAX_WORD_LENGTH; ++length) {
-    for (int letter = 0; letter < LETTER_COUNT; ++letter) {
-      const unsigned count = count_table.counts[length - MIN_WORD_LENGTH][letter];
-      total = static_cast<std::uint16_t>(total + count);
-      put_u16(bytes + 2 * bucket_index(length, letter), count);
-    }
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    const unsigned count = count_table.counts[bucket_length(bucket) - MIN_WORD_LENGTH][bucket_letter(bucket)];
+    total = static_cast<std::uint16_t>(total + count);
+    put_u16(bytes + 2 * bucket, count);
   }
   if (std::fwrite(bytes, 1, sizeof bytes, output) != sizeof bytes) return -1;
   const long after_counts = std::ftell(output);
@@ -44,62 +39,56 @@ int write_counts(std::FILE* output, const CountTable& count_table) {
 
 namespace {
 
-// The word for a message: each control byte but the tab, NUL included, as
-// \xNN, so that none acts on a terminal and the whole word shows; every
-// other byte as it was read.
-constexpr std::size_t SHOWN_SIZE = 4 * MAX_WORD_LENGTH + 1;
+// The records go out in pieces of a buffer each, one write a piece. A piece
+// takes records while 32 bytes are left after the last, the rule of the
+// times when pack_word's working buffer lay in the piece: the writes stay
+// the same, and so do the messages and the file where one falls short.
+constexpr std::size_t PIECE_BYTES = std::size_t{1} << 16;
+constexpr std::size_t LAST_RECORD_START = PIECE_BYTES - RECORD_BUFFER_SIZE;
 
-void show_word(const char* word, std::size_t length, char (&shown)[SHOWN_SIZE]) {
-  static const char digits[] = "0123456789ABCDEF";
-  char* at = shown;
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char byte = static_cast<unsigned char>(word[i]);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      *at++ = '\\';
-      *at++ = 'x';
-      *at++ = digits[byte >> 4];
-      *at++ = digits[byte & 0xF];
-    } else {
-      *at++ = static_cast<char>(byte);
-    }
-  }
-  *at = '\0';
-}
+struct Pieces {
+  std::FILE* output;
+  unsigned char* bytes;  // PIECE_BYTES of them
+  std::size_t used = 0;
 
-// Writes a piece's records; when a word could not be packed, the records
-// before it still go out first. False after printing what failed.
-bool write_piece(std::FILE* output, const PackedPiece& piece) {
-  const bool written = std::fwrite(piece.bytes, 1, piece.used, output) == piece.used;
-  if (piece.failed) {
-    char shown[SHOWN_SIZE];
-    show_word(piece.failed, piece.failed_length, shown);
-    cli::report("Could not pack word %s\n", shown);
+  // Writes the piece; false when the write fell short.
+  bool put() {
+    const bool written = std::fwrite(bytes, 1, used, output) == used;
+    used = 0;
+    return written;
   }
-  if (!written) cli::report("Failed to write word data\n");
-  return written && !piece.failed;
-}
+  // Makes room for the next record: false when the piece it ends fell short.
+  bool make_room() { return used <= LAST_RECORD_START || put(); }
+  // Adds as many of count records of size bytes as the piece takes; gives how many.
+  std::size_t add(const unsigned char* records, std::size_t count, std::size_t size) {
+    const std::size_t taken = std::min(count, (LAST_RECORD_START - used) / size + 1);
+    std::memcpy(bytes + used, records, taken * size);
+    used += taken * size;
+    return taken;
+  }
+};
 
 }  // namespace
 
-int write_words(std::FILE* output, const CountTable& count_table, const WordTable& word_table) {
-  if (std::fseek(output, WORDS_OFFSET, SEEK_SET) != 0) {
-    cli::report("Failed to seek to word data\n");
-    return -1;
+WordsWritten write_words(std::FILE* output, const WordStore& store) {
+  if (std::fseek(output, WORDS_OFFSET, SEEK_SET) != 0) return {WordsResult::seek_failed, 0};
+  static unsigned char piece[PIECE_BYTES];
+  Pieces pieces{output, piece};
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    const std::size_t size = static_cast<std::size_t>(record_size(bucket_length(bucket)));
+    const unsigned char* const records = store.records_of(bucket);
+    const std::size_t packed = store.packed[bucket];
+    for (std::size_t k = 0; k < packed;) {
+      if (!pieces.make_room()) return {WordsResult::short_write, 0};
+      k += pieces.add(records + k * size, packed - k, size);
+    }
+    if (store.has_unpackable(bucket)) {
+      // The records before it in its piece still go out.
+      if (!pieces.make_room()) return {WordsResult::short_write, 0};
+      return {pieces.put() ? WordsResult::unpackable : WordsResult::unpackable_after_short_write, bucket};
+    }
   }
-  static PiecePlan plan;
-  plan_pieces(count_table, plan);
-  // One piece gains nothing from threads.
-  if (plan.count > 1) {
-    const auto write = [output](const PackedPiece& piece) { return write_piece(output, piece); };
-    if (const auto written = pack_together(plan, count_table, word_table, default_packers(), write))
-      return *written ? 0 : -1;
-  }
-  static PackedPiece piece;
-  for (std::size_t n = 0; n < plan.count; ++n) {
-    pack_piece(count_table, word_table, plan.starts[n], plan.starts[n + 1], piece);
-    if (!write_piece(output, piece)) return -1;
-  }
-  return 0;
+  return {pieces.put() ? WordsResult::ok : WordsResult::short_write, 0};
 }
 
 }  // namespace wordkiln

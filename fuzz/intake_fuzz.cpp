@@ -1,5 +1,6 @@
-// Wordkiln's intake on arbitrary bytes: the tables stay in bounds, agree with
-// each other, and hold exactly what a plain byte-by-byte reading keeps.
+// Wordkiln's intake on arbitrary bytes: the store stays in bounds, its counts
+// agree, and it holds exactly the records and texts that a plain
+// byte-by-byte reading with bit-by-bit packing gives.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,63 +14,92 @@ using namespace wordkiln;
 
 namespace {
 
-// A byte-at-a-time model of the intake, to hold the fast scan to.
-std::vector<std::string> expected[TABLE_LENGTHS][LETTERS];
-unsigned long long expected_skipped[TABLE_LENGTHS][LETTERS];
+// A byte-at-a-time model of the intake, to hold the fast scan and packing to.
+struct Model {
+  std::vector<unsigned char> records[dictformat::BUCKET_COUNT];
+  std::string unpackable[dictformat::BUCKET_COUNT];
+  int kept[dictformat::BUCKET_COUNT];
+  unsigned long long skipped[dictformat::BUCKET_COUNT];
+};
+
+Model expected;
+
+bool separator(std::uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+int code_of(std::uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  return -1;
+}
+
+void model_word(const std::uint8_t* word, std::size_t length) {
+  const int bucket = static_cast<int>(length - 2) * 26 + code_of(word[0]);
+  if (expected.kept[bucket] == BUCKET_CAPACITY) {
+    ++expected.skipped[bucket];
+    return;
+  }
+  ++expected.kept[bucket];
+  if (!expected.unpackable[bucket].empty()) return;
+  unsigned char record[9] = {};
+  for (std::size_t i = 1; i < length; ++i) {
+    const int code = code_of(word[i]);
+    if (code < 0) {
+      expected.unpackable[bucket].assign(reinterpret_cast<const char*>(word), length);
+      return;
+    }
+    for (std::size_t bit = 0; bit < 5; ++bit) {
+      const std::size_t at = 5 * (i - 1) + bit;
+      if ((code >> (4 - bit)) & 1) record[at / 8] |= static_cast<unsigned char>(0x80 >> (at % 8));
+    }
+  }
+  expected.records[bucket].insert(expected.records[bucket].end(), record, record + (5 * length + 2) / 8);
+}
 
 void model(const std::uint8_t* data, std::size_t size) {
-  for (auto& row : expected)
-    for (auto& bucket : row) bucket.clear();
-  std::memset(expected_skipped, 0, sizeof expected_skipped);
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    expected.records[bucket].clear();
+    expected.unpackable[bucket].clear();
+    expected.kept[bucket] = 0;
+    expected.skipped[bucket] = 0;
+  }
   std::size_t at = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
   while (at < size) {
-    while (at < size && (data[at] == ' ' || data[at] == '\r' || data[at] == '\n')) ++at;
+    while (at < size && separator(data[at])) ++at;
     const std::size_t start = at;
-    while (at < size && data[at] != ' ' && data[at] != '\r' && data[at] != '\n') ++at;
+    while (at < size && !separator(data[at])) ++at;
     const std::size_t length = at - start;
-    if (length < 2 || length > 15) continue;
-    const int letter = dictformat::letter_code(static_cast<char>(data[start]));
-    if (letter < 0) continue;
-    auto& bucket = expected[length][letter];
-    if (bucket.size() < static_cast<std::size_t>(BUCKET_CAPACITY)) {
-      bucket.emplace_back(reinterpret_cast<const char*>(data + start), length);
-    } else {
-      ++expected_skipped[length][letter];
-    }
+    if (length >= 2 && length <= 15 && code_of(data[start]) >= 0) model_word(data + start, length);
   }
 }
 
-void check(const std::uint8_t* data, std::size_t size, int scanners) {
-  static WordStore intake;
-  reset_store(intake);
+void check(const std::uint8_t* data, std::size_t size) {
+  static WordStore store;
+  reset_store(store);
   std::FILE* input =
       size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   FUZZ_CHECK(input != nullptr);
-  FUZZ_CHECK(collect_words(input, intake, scanners) == IntakeResult::ok);
+  FUZZ_CHECK(collect_words(input, store) == IntakeResult::ok);
   std::fclose(input);
 
+  const dictformat::CountTable table = count_table_of(store);
   std::size_t kept_bytes = 0;
-  for (int length = 0; length < TABLE_LENGTHS; ++length) {
-    for (int letter = 0; letter < LETTERS; ++letter) {
-      const int fill = intake.fill_counts.fill[length][letter];
-      FUZZ_CHECK(fill >= 0 && fill <= BUCKET_CAPACITY);
-      if (length < dictformat::MIN_WORD_LENGTH) {
-        FUZZ_CHECK(fill == 0);
-        continue;
-      }
-      FUZZ_CHECK(intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter] == fill);
-      FUZZ_CHECK(skipped_words(intake, length, letter) == expected_skipped[length][letter]);
-      FUZZ_CHECK(static_cast<std::size_t>(fill) == expected[length][letter].size());
-      for (int k = 0; k < fill; ++k) {
-        const char* word = intake.word_table.word(length, letter, k);
-        FUZZ_CHECK(word != nullptr);
-        // The copy holds the token's bytes exactly, then a zero byte.
-        FUZZ_CHECK(std::memcmp(word, expected[length][letter][static_cast<std::size_t>(k)].data(),
-                               static_cast<std::size_t>(length)) == 0);
-        FUZZ_CHECK(word[length] == '\0');
-        kept_bytes += static_cast<std::size_t>(length);
-      }
-    }
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    const int length = dictformat::bucket_length(bucket);
+    const int kept = store.kept[bucket];
+    FUZZ_CHECK(kept <= BUCKET_CAPACITY && store.packed[bucket] <= kept);
+    FUZZ_CHECK(table.counts[length - dictformat::MIN_WORD_LENGTH][dictformat::bucket_letter(bucket)] == kept);
+    FUZZ_CHECK(kept == expected.kept[bucket]);
+    FUZZ_CHECK(store.skipped[bucket] == expected.skipped[bucket]);
+    // The packed records exactly.
+    const std::vector<unsigned char>& records = expected.records[bucket];
+    const std::size_t size_of_records = std::size_t{store.packed[bucket]} * dictformat::record_size(length);
+    FUZZ_CHECK(size_of_records == records.size());
+    FUZZ_CHECK(records.empty() || std::memcmp(store.records_of(bucket), records.data(), records.size()) == 0);
+    FUZZ_CHECK(store.has_unpackable(bucket) == !expected.unpackable[bucket].empty());
+    if (store.has_unpackable(bucket))
+      FUZZ_CHECK(std::memcmp(store.unpackable[bucket], expected.unpackable[bucket].data(),
+                             static_cast<std::size_t>(length)) == 0);
+    kept_bytes += static_cast<std::size_t>(kept) * static_cast<std::size_t>(length);
   }
   FUZZ_CHECK(kept_bytes <= size);
 }
@@ -78,9 +108,6 @@ void check(const std::uint8_t* data, std::size_t size, int scanners) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   model(data, size);
-  check(data, size, 0);
-  // With scanning threads too, for one length in sixteen: starting them
-  // costs far more than the scan of a small input.
-  if (size % 16 == 0) check(data, size, 2);
+  check(data, size);
   return 0;
 }

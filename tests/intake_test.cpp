@@ -1,23 +1,32 @@
-// Which tokens of a word list land in which bucket, in what order.
+// Which tokens of a word list land in which bucket, in what order, as which
+// records; and how the writer's records reach a stream that fails.
 #include "intake.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chunk_scan.h"
+#include "writer.h"
 
 namespace {
 
 using namespace wordkiln;
+using dictformat::bucket_index;
+using dictformat::bucket_length;
+using dictformat::bucket_letter;
 
 bool is_separator(unsigned char c) { return c == ' ' || c == '\r' || c == '\n'; }
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// One word a bucket kept: packed (shown as its record unpacked), the one
+// that could not be packed (shown as read), or one counted after it.
 struct Kept {
   int length;
   char letter;
@@ -31,41 +40,61 @@ std::ostream& operator<<(std::ostream& out, const Kept& kept) {
   return out << "(" << kept.length << ", " << kept.letter << ") \"" << kept.word << "\"";
 }
 
-// Runs the intake over bytes and lists the WordTable in bucket order, after
-// checking that both count tables agree with it.
-std::vector<Kept> intake_of(const std::string& bytes, WordStore& intake, int scanners) {
-  reset_store(intake);
-  std::FILE* input = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-  if (bytes.empty()) input = std::fopen("/dev/null", "rb");
-  EXPECT_NE(input, nullptr);
-  EXPECT_EQ(collect_words(input, intake, scanners), IntakeResult::ok);
-  std::fclose(input);
+const std::string UNPACKABLE = "unpackable ";
+const std::string COUNTED = "(counted)";
+
+// The store's buckets in bucket order, after checking that the CountTable
+// agrees with them and that every record decodes.
+std::vector<Kept> contents(const WordStore& store) {
   std::vector<Kept> kept;
-  for (int length = 0; length < TABLE_LENGTHS; ++length) {
-    for (int letter = 0; letter < LETTERS; ++letter) {
-      const int fill = intake.fill_counts.fill[length][letter];
-      if (length < dictformat::MIN_WORD_LENGTH) {
-        EXPECT_EQ(fill, 0);
-        continue;
+  const dictformat::CountTable table = count_table_of(store);
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    const int length = bucket_length(bucket);
+    const char letter = static_cast<char>('A' + bucket_letter(bucket));
+    EXPECT_EQ(table.counts[length - dictformat::MIN_WORD_LENGTH][bucket_letter(bucket)], store.kept[bucket]);
+    EXPECT_LE(store.packed[bucket], store.kept[bucket]);
+    const std::size_t size = static_cast<std::size_t>(dictformat::record_size(length));
+    for (int k = 0; k < store.kept[bucket]; ++k) {
+      if (k < store.packed[bucket]) {
+        char text[dictformat::TEXT_BUFFER_SIZE];
+        EXPECT_TRUE(dictformat::unpack_word(store.records_of(bucket) + static_cast<std::size_t>(k) * size,
+                                            length - 1, text));
+        kept.push_back({length, letter, letter + std::string(text)});
+      } else if (k == store.packed[bucket]) {
+        kept.push_back({length, letter, UNPACKABLE + std::string(store.unpackable[bucket], static_cast<std::size_t>(length))});
+      } else {
+        kept.push_back({length, letter, COUNTED});
       }
-      EXPECT_EQ(intake.count_table.counts[length - dictformat::MIN_WORD_LENGTH][letter], fill);
-      for (int k = 0; k < fill; ++k)
-        kept.push_back({length, static_cast<char>('A' + letter), intake.word_table.word(length, letter, k)});
     }
   }
   return kept;
 }
 
+std::FILE* open_bytes(const std::string& bytes) {
+  std::FILE* input = bytes.empty() ? std::fopen("/dev/null", "rb")
+                                   : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  EXPECT_NE(input, nullptr);
+  return input;
+}
+
+void collect(const std::string& bytes, WordStore& store) {
+  reset_store(store);
+  std::FILE* input = open_bytes(bytes);
+  EXPECT_EQ(collect_words(input, store), IntakeResult::ok);
+  std::fclose(input);
+}
+
 class IntakeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { intake_ = std::make_unique<WordStore>(); }
-  static void TearDownTestSuite() { intake_.reset(); }
-  static std::unique_ptr<WordStore> intake_;
+  static void SetUpTestSuite() { store_ = std::make_unique<WordStore>(); }
+  static void TearDownTestSuite() { store_.reset(); }
+  std::vector<Kept> intake_of(const std::string& bytes) {
+    collect(bytes, *store_);
+    return contents(*store_);
+  }
+  static std::unique_ptr<WordStore> store_;
 };
-std::unique_ptr<WordStore> IntakeTest::intake_;
-
-// The calling thread alone, one scanning thread, and the most there can be.
-const int SCANNERS[] = {0, 1, MOST_SCANNERS};
+std::unique_ptr<WordStore> IntakeTest::store_;
 
 struct Case {
   const char* name;
@@ -76,17 +105,17 @@ struct Case {
 TEST_F(IntakeTest, TokensAndTheirBuckets) {
   const std::string letters130(130, 'Q');
   const Case cases[] = {
-      {"separators", "cat Dog\r\nEEL\n", {{3, 'C', "cat"}, {3, 'D', "Dog"}, {3, 'E', "EEL"}}},
+      {"separators", "cat Dog\r\nEEL\n", {{3, 'C', "CAT"}, {3, 'D', "DOG"}, {3, 'E', "EEL"}}},
       {"too short and too long", "A ABCDEFGHIJKLMNOP ABCDEFGHIJKLMNO\n", {{15, 'A', "ABCDEFGHIJKLMNO"}}},
-      {"first byte not a letter", "1ABC 'TIS -X \xC9TE _AB\n", {}},
-      {"later bytes not examined",
-       "DON'T CAT1 CAF\xC9\n",
-       {{4, 'C', "CAT1"}, {4, 'C', "CAF\xC9"}, {5, 'D', "DON'T"}}},
-      {"duplicates kept in input order",
-       "CAT cow CAT\n",
-       {{3, 'C', "CAT"}, {3, 'C', "cow"}, {3, 'C', "CAT"}}},
-      {"tab belongs to the token", "CAT\tDOG\n", {{7, 'C', "CAT\tDOG"}}},
-      {"case kept", "zebra\n", {{5, 'Z', "zebra"}}},
+      {"first byte not a letter", "1ABC 'TIS -X \xC9TE _AB @B [B `B {B\n", {}},
+      {"every letter of either case",
+       "aZ Az mN Nm zz AA",
+       {{2, 'A', "AZ"}, {2, 'A', "AZ"}, {2, 'A', "AA"}, {2, 'M', "MN"}, {2, 'N', "NM"}, {2, 'Z', "ZZ"}}},
+      {"later bytes make a word unpackable",
+       "DON'T CAT1 CAF\xC9 COW\n",
+       {{4, 'C', UNPACKABLE + "CAT1"}, {4, 'C', COUNTED}, {5, 'D', UNPACKABLE + "DON'T"}, {3, 'C', "COW"}}},
+      {"duplicates kept in input order", "CAT cow CAT\n", {{3, 'C', "CAT"}, {3, 'C', "COW"}, {3, 'C', "CAT"}}},
+      {"tab belongs to the token", "CAT\tDOG\n", {{7, 'C', UNPACKABLE + "CAT\tDOG"}}},
       {"130-letter line is one token", letters130 + "\nAB\n", {{2, 'A', "AB"}}},
       {"word across byte 127 stays whole", std::string(124, ' ') + "ABCDEFG\n", {{7, 'A', "ABCDEFG"}}},
       {"byte-order mark at the start",
@@ -98,27 +127,49 @@ TEST_F(IntakeTest, TokensAndTheirBuckets) {
        "CAT",
        {{2, 'A', "AB"}}},
       {"only a byte-order mark", "\xEF\xBB\xBF", {}},
-      {"no final line end", "ox", {{2, 'O', "ox"}}},
-      {"CR-only line ends", "ox\ryak\r", {{2, 'O', "ox"}, {3, 'Y', "yak"}}},
+      {"no final line end", "ox", {{2, 'O', "OX"}}},
+      {"CR-only line ends", "ox\ryak\r", {{2, 'O', "OX"}, {3, 'Y', "YAK"}}},
       {"only separators", "  \r\n\n\r  ", {}},
       {"empty", "", {}},
-      {"NUL is part of a token", std::string("C\0T D", 5), {{3, 'C', std::string("C", 1)}}},
+      {"NUL is part of a token", std::string("C\0T D", 5), {{3, 'C', UNPACKABLE + std::string("C\0T", 3)}}},
   };
-  for (const int scanners : SCANNERS)
-    for (const Case& c : cases)
-      EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.name << scanners;
+  for (const Case& c : cases) {
+    std::vector<Kept> expected = c.kept;
+    // In bucket order, and within a bucket in input order.
+    std::stable_sort(expected.begin(), expected.end(), [](const Kept& a, const Kept& b) {
+      return bucket_index(a.length, a.letter - 'A') < bucket_index(b.length, b.letter - 'A');
+    });
+    EXPECT_EQ(intake_of(c.input), expected) << c.name;
+  }
 }
 
 TEST_F(IntakeTest, AFullBucketCountsWhatItHasNoRoomFor) {
   std::string input;
-  for (int i = 0; i < BUCKET_CAPACITY + 7; ++i) input += "QQ ";
+  for (int i = 0; i < BUCKET_CAPACITY + 7; ++i) input += i % 2 ? "QQ " : "qi ";
   input += "QI";
-  for (const int scanners : SCANNERS) {
-    const std::vector<Kept> kept = intake_of(input, *intake_, scanners);
-    EXPECT_EQ(kept.size(), static_cast<std::size_t>(BUCKET_CAPACITY));
-    EXPECT_EQ(skipped_words(*intake_, 2, 'Q' - 'A'), 8u);
-    EXPECT_EQ(kept.back().word, "QQ");
-  }
+  const std::vector<Kept> kept = intake_of(input);
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(BUCKET_CAPACITY));
+  EXPECT_EQ(store_->skipped[bucket_index(2, 'Q' - 'A')], 8u);
+  EXPECT_EQ(kept.front().word, "QI");
+  EXPECT_EQ(kept.back().word, "QQ");
+}
+
+TEST_F(IntakeTest, AnUnpackableWordStopsItsBucketsRecordsButNotItsCount) {
+  // The second list goes into the store the first one filled: it packs as
+  // into a fresh one.
+  EXPECT_EQ(intake_of("ZIP ZA-1 ZOO Z\x7FQ zed ZIT\n"), (std::vector<Kept>{{3, 'Z', "ZIP"},
+                                                                     {3, 'Z', "ZOO"},
+                                                                     {3, 'Z', UNPACKABLE + "Z\x7FQ"},
+                                                                     {3, 'Z', COUNTED},
+                                                                     {3, 'Z', COUNTED},
+                                                                     {4, 'Z', UNPACKABLE + "ZA-1"}}));
+  EXPECT_EQ(intake_of("ZIP ZOO ZAP zed ZIT AZAN-AZAN\n"),
+            (std::vector<Kept>{{3, 'Z', "ZIP"},
+                               {3, 'Z', "ZOO"},
+                               {3, 'Z', "ZAP"},
+                               {3, 'Z', "ZED"},
+                               {3, 'Z', "ZIT"},
+                               {9, 'A', UNPACKABLE + "AZAN-AZAN"}}));
 }
 
 TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
@@ -135,14 +186,14 @@ TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
       // A word that ends with the chunk, and one that starts the next.
       {std::string(READ_CHUNK - 5, ' ') + "JUMBO" + "KIWI", {{9, 'J', "JUMBOKIWI"}}},
       {std::string(READ_CHUNK - 6, ' ') + "JUMBO " + "KIWI", {{4, 'K', "KIWI"}, {5, 'J', "JUMBO"}}},
+      // One that cannot be packed keeps its text across the boundary.
+      {std::string(READ_CHUNK - 3, ' ') + "JUM-BO", {{6, 'J', UNPACKABLE + "JUM-BO"}}},
       // A token longer than two chunks is one token, too long.
-      {"ox " + std::string(2 * READ_CHUNK + 3, 'Q') + " yak", {{2, 'O', "ox"}, {3, 'Y', "yak"}}},
+      {"ox " + std::string(2 * READ_CHUNK + 3, 'Q') + " yak", {{2, 'O', "OX"}, {3, 'Y', "YAK"}}},
       // The byte-order mark is skipped before the first chunk is split.
       {"\xEF\xBB\xBF" + std::string(READ_CHUNK - 5, ' ') + "GNU", {{3, 'G', "GNU"}}},
   };
-  for (const int scanners : SCANNERS)
-    for (const Chunked& c : cases)
-      EXPECT_EQ(intake_of(c.input, *intake_, scanners), c.kept) << c.input.size() << " " << scanners;
+  for (const Chunked& c : cases) EXPECT_EQ(intake_of(c.input), c.kept) << c.input.size();
 }
 
 // A stream that gives good words up to a point and then fails, as a disk
@@ -164,39 +215,67 @@ ssize_t read_until_failure(void* cookie, char* buffer, std::size_t size) {
 }
 
 TEST_F(IntakeTest, AFailedReadIsReportedWithItsCause) {
-  for (const int scanners : SCANNERS) {
-    reset_store(*intake_);
-    FailingSource source{3 * READ_CHUNK + READ_CHUNK / 2};
-    cookie_io_functions_t functions{};
-    functions.read = read_until_failure;
-    std::FILE* input = fopencookie(&source, "rb", functions);
-    ASSERT_NE(input, nullptr);
-    errno = 0;
-    EXPECT_EQ(collect_words(input, *intake_, scanners), IntakeResult::read_error) << scanners;
-    // errno belongs to the thread that read: the caller must see the cause.
-    EXPECT_EQ(errno, EIO) << scanners;
-    std::fclose(input);
-  }
+  reset_store(*store_);
+  FailingSource source{3 * READ_CHUNK + READ_CHUNK / 2};
+  cookie_io_functions_t functions{};
+  functions.read = read_until_failure;
+  std::FILE* input = fopencookie(&source, "rb", functions);
+  ASSERT_NE(input, nullptr);
+  errno = 0;
+  EXPECT_EQ(collect_words(input, *store_), IntakeResult::read_error);
+  EXPECT_EQ(errno, EIO);
+  std::fclose(input);
 }
 
-// Everything the intake leaves in its tables, in one comparable value.
-std::vector<std::string> tables_of(const WordStore& intake) {
-  std::vector<std::string> tables;
-  for (int length = dictformat::MIN_WORD_LENGTH; length < TABLE_LENGTHS; ++length) {
-    for (int letter = 0; letter < LETTERS; ++letter) {
-      std::string bucket = std::to_string(length) + static_cast<char>('A' + letter) + " skipped " +
-                           std::to_string(skipped_words(intake, length, letter)) + ":";
-      for (int k = 0; k < intake.fill_counts.fill[length][letter]; ++k)
-        bucket += std::string(" ") + intake.word_table.word(length, letter, k);
-      tables.push_back(bucket);
+// A plain reading byte by byte, with packing done bit by bit: what every
+// bucket holds, as the writer would write it, and what it skipped.
+struct Model {
+  std::vector<unsigned char> records[dictformat::BUCKET_COUNT];
+  std::string unpackable[dictformat::BUCKET_COUNT];
+  int kept[dictformat::BUCKET_COUNT] = {};
+  unsigned long long skipped[dictformat::BUCKET_COUNT] = {};
+};
+
+void model_word(Model& m, const std::string& word) {
+  const int bucket = bucket_index(static_cast<int>(word.size()), dictformat::letter_code(word[0]));
+  if (m.kept[bucket] == BUCKET_CAPACITY) {
+    ++m.skipped[bucket];
+    return;
+  }
+  ++m.kept[bucket];
+  if (!m.unpackable[bucket].empty()) return;
+  std::vector<unsigned char> record(static_cast<std::size_t>(dictformat::record_size(static_cast<int>(word.size()))));
+  for (std::size_t i = 1; i < word.size(); ++i) {
+    const int code = dictformat::letter_code(word[i]);
+    if (code < 0) {
+      m.unpackable[bucket] = word;
+      return;
+    }
+    for (int bit = 0; bit < 5; ++bit) {
+      const std::size_t at = 5 * (i - 1) + static_cast<std::size_t>(bit);
+      if ((code >> (4 - bit)) & 1) record[at / 8] |= static_cast<unsigned char>(0x80 >> (at % 8));
     }
   }
-  return tables;
+  m.records[bucket].insert(m.records[bucket].end(), record.begin(), record.end());
 }
 
-TEST_F(IntakeTest, ALongListReadsAsByteByByteOnEveryCountOfThreads) {
-  // Many more chunks than the intake holds at once, tokens of every kind
-  // across their edges, and buckets that fill up on the way.
+void model_list(Model& m, const std::string& input) {
+  for (std::size_t at = 0; at < input.size();) {
+    if (is_separator(static_cast<unsigned char>(input[at]))) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < input.size() && !is_separator(static_cast<unsigned char>(input[at]))) ++at;
+    const std::size_t length = at - start;
+    if (length >= 2 && length <= 15 && dictformat::letter_code(input[start]) >= 0)
+      model_word(m, input.substr(start, length));
+  }
+}
+
+TEST_F(IntakeTest, ALongListReadsAsByteByByte) {
+  // Many chunks, tokens of every kind across their edges, words that cannot
+  // be packed, and buckets that fill up on the way.
   std::string input;
   std::uint32_t state = 7;
   const auto next = [&state](std::uint32_t n) {
@@ -206,40 +285,119 @@ TEST_F(IntakeTest, ALongListReadsAsByteByByteOnEveryCountOfThreads) {
   while (input.size() < 30 * READ_CHUNK) {
     const std::uint32_t length = next(6) == 0 ? 1 + next(40) : 2 + next(5);
     input += static_cast<char>(next(8) == 0 ? '0' + next(10) : 'A' + next(26));
-    for (std::uint32_t i = 1; i < length; ++i) input += static_cast<char>('a' + next(3));
+    for (std::uint32_t i = 1; i < length; ++i) input += static_cast<char>(next(4000) == 0 ? '\'' : 'a' + next(3));
     const char* separators[] = {" ", "\n", "\r\n", "  \n"};
     input += separators[next(4)];
   }
-  // What a plain reading byte by byte keeps and skips.
-  std::vector<std::string> kept[TABLE_LENGTHS][LETTERS];
-  unsigned long long skipped[TABLE_LENGTHS][LETTERS] = {};
-  for (std::size_t at = 0; at < input.size();) {
-    if (is_separator(static_cast<unsigned char>(input[at]))) {
-      ++at;
-      continue;
-    }
-    const std::size_t start = at;
-    while (at < input.size() && !is_separator(static_cast<unsigned char>(input[at]))) ++at;
-    const std::size_t length = at - start;
-    const int letter = dictformat::letter_code(input[start]);
-    if (length < 2 || length > 15 || letter < 0) continue;
-    if (kept[length][letter].size() < BUCKET_CAPACITY)
-      kept[length][letter].push_back(input.substr(start, length));
-    else
-      ++skipped[length][letter];
-  }
-  std::vector<std::string> expected;
-  for (int length = dictformat::MIN_WORD_LENGTH; length < TABLE_LENGTHS; ++length) {
-    for (int letter = 0; letter < LETTERS; ++letter) {
-      std::string bucket = std::to_string(length) + static_cast<char>('A' + letter) + " skipped " +
-                           std::to_string(skipped[length][letter]) + ":";
-      for (const std::string& word : kept[length][letter]) bucket += " " + word;
-      expected.push_back(bucket);
+  const auto model = std::make_unique<Model>();
+  model_list(*model, input);
+  collect(input, *store_);
+  int unpackable = 0;
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    EXPECT_EQ(store_->kept[bucket], model->kept[bucket]) << bucket;
+    EXPECT_EQ(store_->skipped[bucket], model->skipped[bucket]) << bucket;
+    const std::size_t size = static_cast<std::size_t>(dictformat::record_size(bucket_length(bucket)));
+    const std::vector<unsigned char> records(store_->records_of(bucket),
+                                             store_->records_of(bucket) + store_->packed[bucket] * size);
+    EXPECT_EQ(records, model->records[bucket]) << bucket;
+    EXPECT_EQ(store_->has_unpackable(bucket), !model->unpackable[bucket].empty()) << bucket;
+    if (store_->has_unpackable(bucket)) {
+      ++unpackable;
+      EXPECT_EQ(std::string(store_->unpackable[bucket], static_cast<std::size_t>(bucket_length(bucket))),
+                model->unpackable[bucket]);
     }
   }
-  for (const int scanners : {0, 1, 2, MOST_SCANNERS}) {
-    intake_of(input, *intake_, scanners);
-    EXPECT_EQ(tables_of(*intake_), expected) << scanners;
+  EXPECT_GT(unpackable, 0);
+}
+
+// The writer's records reach a stream that takes only so many bytes. Its
+// results and the bytes that arrive must be those of writing the records
+// in pieces of a buffer each, one write a piece.
+struct Sink {
+  std::string bytes;
+  std::size_t limit;
+};
+
+ssize_t write_until_full(void* cookie, const char* buffer, std::size_t size) {
+  auto* sink = static_cast<Sink*>(cookie);
+  const std::size_t room = sink->limit - std::min(sink->limit, sink->bytes.size());
+  if (room == 0 && size > 0) {
+    errno = EFBIG;
+    return -1;
+  }
+  const std::size_t taken = std::min(room, size);
+  sink->bytes.append(buffer, taken);
+  return static_cast<ssize_t>(taken);
+}
+
+// Records are gathered into pieces of 64 KiB, each written at once; a record
+// starts in a piece while 32 bytes are left after it.
+WordsWritten write_in_pieces(std::FILE* output, const WordStore& store) {
+  if (std::fseek(output, dictformat::WORDS_OFFSET, SEEK_SET) != 0) return {WordsResult::seek_failed, 0};
+  constexpr std::size_t PIECE = 1 << 16;
+  std::vector<unsigned char> piece;
+  const auto put_piece = [&] {
+    const bool whole = std::fwrite(piece.data(), 1, piece.size(), output) == piece.size();
+    piece.clear();
+    return whole;
+  };
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    const std::size_t size = static_cast<std::size_t>(dictformat::record_size(bucket_length(bucket)));
+    for (int k = 0; k < store.kept[bucket]; ++k) {
+      if (piece.size() > PIECE - 32 && !put_piece()) return {WordsResult::short_write, 0};
+      if (k == store.packed[bucket])
+        return {put_piece() ? WordsResult::unpackable : WordsResult::unpackable_after_short_write, bucket};
+      const unsigned char* record = store.records_of(bucket) + static_cast<std::size_t>(k) * size;
+      piece.insert(piece.end(), record, record + size);
+    }
+  }
+  return {put_piece() ? WordsResult::ok : WordsResult::short_write, 0};
+}
+
+// The sink holds the word region: it starts at WORDS_OFFSET.
+int seek_to_words(void*, off64_t* offset, int whence) {
+  return whence == SEEK_SET && *offset == dictformat::WORDS_OFFSET ? 0 : -1;
+}
+
+std::FILE* open_sink(Sink& sink) {
+  cookie_io_functions_t functions{};
+  functions.write = write_until_full;
+  functions.seek = seek_to_words;
+  std::FILE* output = fopencookie(&sink, "wb", functions);
+  EXPECT_NE(output, nullptr);
+  return output;
+}
+
+TEST_F(IntakeTest, RecordsReachAFailingStreamAsWholePiecesWould) {
+  // About a dozen pieces of records, an unpackable word inside the fifth:
+  // limits before it, around it and after it.
+  std::string list;
+  for (int i = 0; i < 1200; ++i)
+    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; bucket += 3) {
+      list += static_cast<char>('A' + bucket_letter(bucket));
+      list.append(static_cast<std::size_t>(bucket_length(bucket) - 1), static_cast<char>('a' + i % 26));
+      list += '\n';
+    }
+  const std::string bad = list + "WORD-WORD\n";
+  for (const std::string* input : {static_cast<const std::string*>(&list), &bad}) {
+    collect(*input, *store_);
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                                    std::size_t{65505}, std::size_t{65536}, std::size_t{3 * 65536 + 777},
+                                    std::size_t{262100}, std::size_t{262150}, std::size_t{266000},
+                                    std::size_t{1} << 30}) {
+      Sink sink{"", limit}, expected_sink{"", limit};
+      std::FILE* output = open_sink(sink);
+      std::FILE* expected_output = open_sink(expected_sink);
+      const WordsWritten written = write_words(output, *store_);
+      const WordsWritten expected = write_in_pieces(expected_output, *store_);
+      ASSERT_NE(expected.result, WordsResult::seek_failed);
+      EXPECT_EQ(written.result, expected.result) << limit << " " << input->size();
+      EXPECT_EQ(written.bucket, expected.bucket) << limit;
+      std::fclose(output);
+      std::fclose(expected_output);
+      EXPECT_EQ(sink.bytes.size(), expected_sink.bytes.size()) << limit;
+      EXPECT_TRUE(sink.bytes == expected_sink.bytes) << limit;
+    }
   }
 }
 
@@ -259,6 +417,34 @@ void expect_masks(wordkiln::Block block, const std::string& context) {
   ASSERT_EQ(portable.letters, letters) << context;
   ASSERT_EQ(fast.separators, separators) << context;
   ASSERT_EQ(fast.letters, letters) << context;
+}
+
+TEST(PackLetters, FastAndPortableGiveTheRecordsOfPackWord) {
+  // Every letter of either case in every position of every length, with
+  // bytes of every kind after the word, which must not matter.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::uint32_t state = 5;
+  for (int length = dictformat::MIN_WORD_LENGTH; length <= dictformat::MAX_WORD_LENGTH; ++length) {
+    for (std::size_t round = 0; round < 2 * alphabet.size(); ++round) {
+      char word[wordkiln::WIDE_READ];
+      for (int i = 0; i < wordkiln::WIDE_READ; ++i) {
+        state = state * 1664525u + 1013904223u;
+        word[i] = i < length ? alphabet[(round + static_cast<std::size_t>(i) * 7 + (state >> 28)) % alphabet.size()]
+                             : static_cast<char>(state >> 24);
+      }
+      unsigned char expected[dictformat::RECORD_BUFFER_SIZE] = {};
+      ASSERT_TRUE(dictformat::pack_word(word, length - 1, expected));
+      unsigned char fast[wordkiln::WIDE_WRITE], portable[wordkiln::WIDE_WRITE];
+      std::memset(fast, 0xAA, sizeof fast);
+      std::memset(portable, 0x55, sizeof portable);
+      wordkiln::pack_letters(word, length, fast);
+      wordkiln::pack_letters_portable(word, length, portable);
+      const std::string context = std::string(word, static_cast<std::size_t>(length));
+      // The record, then zero bytes.
+      EXPECT_EQ(std::memcmp(fast, expected, sizeof fast), 0) << context;
+      EXPECT_EQ(std::memcmp(portable, expected, sizeof portable), 0) << context;
+    }
+  }
 }
 
 TEST(BlockMasks, FastAndPortableAgreeOnEveryByte) {

@@ -230,9 +230,8 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
   EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\n");
 }
 
-// A dictionary of many 64 KiB pieces of records, which the program may pack
-// on several threads: a failure in one of the middle pieces must leave
-// exactly what it leaves on one.
+// A dictionary of many 64 KiB pieces of records: a failure in one of the
+// middle pieces leaves exactly the records before it.
 TEST(Wordkiln, FailuresAmidManyPiecesLeaveWhatCameBefore) {
   TempDir dir;
   // 300 words in each bucket: about nine pieces.
@@ -275,58 +274,6 @@ TEST(Wordkiln, FailuresAmidManyPiecesLeaveWhatCameBefore) {
   EXPECT_EQ(limited.err, "Failed to write word data\nFailed to write word data\n");
   EXPECT_TRUE(harness::same_bytes(dir.read("limited.dct"),
                                   whole->substr(0, static_cast<std::size_t>(options.file_size_limit))));
-}
-
-TEST(Wordkiln, WithoutRoomForItsThreadsItWorksOnOne) {
-  // An emulator needs more address space than the program itself.
-  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
-  TempDir dir;
-  // 300,000 words of every length, no bucket full: their copies need
-  // storage well after the start.
-  std::string input;
-  for (int i = 0; i < 300000; ++i) {
-    input += static_cast<char>('A' + i % 26);
-    const int length = 2 + i / 26 % 14;
-    for (int n = i, k = 1; k < length; ++k, n /= 3) input += static_cast<char>('a' + n % 3);
-    input += '\n';
-  }
-  dir.write("words.txt", input);
-  ASSERT_EQ(dir.run(Program::wordkiln, {"words.txt", "free.dct"}).status, 0);
-  // Room for the program and its words on one thread, not for the stacks
-  // of all its threads where it would start them.
-  harness::RunOptions options;
-  options.address_space_limit = 50000L * 1024;
-  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "tight.dct"}, options);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Encoding complete!\n");
-  EXPECT_EQ(r.err, "");
-  const auto free_run = dir.read("free.dct");
-  ASSERT_TRUE(free_run);
-  EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_run));
-}
-
-TEST(Wordkiln, WithoutRoomForAnyThreadItPacksAndWritesOnOne) {
-  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs a plain address-space limit";
-  TempDir dir;
-  // Words of every length, no bucket full, and one that cannot be packed
-  // late in the write order: more than five pieces of records before it.
-  const std::string list = fixtures::generated_word_list(3, 300);
-  dir.write("words.txt", list + "Zyzzyvas-ago\n");
-  const harness::RunResult free_run = dir.run(Program::wordkiln, {"words.txt", "free.dct"});
-  ASSERT_EQ(free_run.status, 1);
-  // Room for the program and its words, but for no thread's stack: the
-  // intake and the packing both run on the one thread.
-  harness::RunOptions options;
-  options.address_space_limit = 20000L * 1024;
-  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "tight.dct"}, options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Could not pack word Zyzzyvas-ago\nFailed to write word data\n");
-  EXPECT_EQ(r.err, free_run.err);
-  const auto free_file = dir.read("free.dct");
-  ASSERT_TRUE(free_file);
-  EXPECT_GT(free_file->size(), 1792u + 5 * 65536);
-  EXPECT_TRUE(harness::same_bytes(dir.read("tight.dct"), *free_file));
 }
 
 TEST(Wordkiln, NoStorageForWordsIsReported) {
