@@ -1,7 +1,6 @@
 // Streams the word region through fixed buffers, whatever the counts promise.
 #include "lister.h"
 
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -54,9 +53,9 @@ bool fill(Streams& s, std::size_t size) {
 bool flush(Streams& s) {
   const std::size_t used = s.out_used;
   s.out_used = 0;
-  errno = 0;
+  cli::clear_write_error();
   if (std::fwrite(s.out, 1, used, s.output) == used) return true;
-  s.error = errno != 0 ? errno : EIO;
+  s.error = cli::write_error();
   return false;
 }
 
@@ -64,9 +63,9 @@ bool flush(Streams& s) {
 bool note(Streams& s, Note kind, int length) {
   if (s.notes->in_step) {
     if (!flush(s)) return false;
-    errno = 0;
+    cli::clear_write_error();
     if (std::fflush(s.output) != 0) {
-      s.error = errno != 0 ? errno : EIO;
+      s.error = cli::write_error();
       return false;
     }
   }
@@ -79,7 +78,7 @@ bool note(Streams& s, Note kind, int length) {
 // is no failure, as a seek past the end of a file is none: the next read
 // finds nothing. A read error is.
 bool move_forward(std::FILE* input, long from, long to) {
-  if (cli::can_seek(input)) return std::fseek(input, to, SEEK_SET) == 0;
+  if (cli::can_seek(input)) return cli::seek(input, to, SEEK_SET);
   unsigned char skipped[RESERVED_SIZE];
   static_assert(COUNTS_OFFSET <= RESERVED_SIZE, "room for the bytes before the counts");
   const std::size_t gap = static_cast<std::size_t>(to - from);
