@@ -65,9 +65,12 @@ void ignore_file_size_signal() {}
 char** utf8_arguments(int argc, wchar_t** argv) {
   static std::vector<std::string> texts;
   static std::vector<char*> pointers;
-  for (int i = 0; i < argc; ++i)
+  // Room for all first: the pointers are into the texts.
+  texts.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
     texts.push_back(utf8_from_utf16(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])));
-  for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(texts.back().data());
+  }
   pointers.push_back(nullptr);
   return pointers.data();
 }
