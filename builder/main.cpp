@@ -94,14 +94,14 @@ int run(int argc, char** argv) {
   if (cli::refuse_same_file(cli::identify_path(input_path), named_output, output_path) ||
       cli::refuse_own_stream(named_output, output_path))
     return 1;
-  std::FILE* output = std::fopen(output_path, "wb");
+  std::FILE* output = cli::open_file(output_path, "wb");
   if (!output) {
     cli::report_system_error("Error opening output file", errno);
     return 1;
   }
   // Binary: space, CR and LF all separate words, so this reads the same
   // words as text mode would, and no host may end the list early at a ^Z.
-  std::FILE* input = std::fopen(input_path, "rb");
+  std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
     cli::report_system_error("Error opening input file", errno);
     std::fclose(output);
@@ -140,8 +140,8 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
   }
   if (!report_words(store, write_words(output, store))) return finish(output, input, 1);
-  if (std::fclose(output) != 0) {
-    cli::report_system_error("Error writing output file", errno);
+  if (const int error = cli::close_output(output); error != 0) {
+    cli::report_system_error("Error writing output file", error);
     std::fclose(input);
     return 1;
   }
@@ -151,9 +151,16 @@ int run(int argc, char** argv) {
   return overflowed ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int start(int argc, char** argv) {
   cli::guard_standard_descriptors();
+  cli::ignore_file_size_signal();
   return cli::check_standard_output(run(argc, argv));
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) { return start(argc, cli::utf8_arguments(argc, argv)); }
+#else
+int main(int argc, char** argv) { return start(argc, argv); }
+#endif

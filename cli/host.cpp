@@ -1,7 +1,13 @@
-// What the host tells of files and descriptors: POSIX calls, or their Windows counterparts.
+// Files, names and descriptors as the host gives them: POSIX calls, or their Windows counterparts.
+#include "host.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
@@ -14,6 +20,7 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
@@ -42,16 +49,86 @@ HANDLE handle_of(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
+
+const wchar_t* wide(const std::u16string& units) { return reinterpret_cast<const wchar_t*>(units.c_str()); }
+
 }  // namespace
 
 // The C runtime keeps descriptors 0 to 2 for the standard streams whether
 // or not they have a handle, so no file takes their numbers.
 void guard_standard_descriptors() {}
 
+// No signals: a write beyond a limit fails as it is.
+void ignore_file_size_signal() {}
+
+char** utf8_arguments(int argc, wchar_t** argv) {
+  static std::vector<std::string> texts;
+  static std::vector<char*> pointers;
+  // Room for all first: the pointers are into the texts.
+  texts.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    texts.push_back(utf8_from_utf16(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])));
+    pointers.push_back(texts.back().data());
+  }
+  pointers.push_back(nullptr);
+  return pointers.data();
+}
+
+std::FILE* open_file(const char* path, const char* mode) {
+  std::u16string name;
+  std::u16string wide_mode;
+  if (!utf16_from_utf8(path, name) || !utf16_from_utf8(mode, wide_mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return _wfopen(wide(name), wide(wide_mode));
+}
+
+void clear_write_error() {
+  errno = 0;
+  _doserrno = ERROR_SUCCESS;
+  SetLastError(ERROR_SUCCESS);
+}
+
+int write_error() {
+  if (_doserrno == ERROR_SUCCESS) return ENOSPC;
+  return errno != 0 ? errno : EIO;
+}
+
+bool seek(std::FILE* stream, long long offset, int whence) { return _fseeki64(stream, offset, whence) == 0; }
+
+long long tell(std::FILE* stream) { return _ftelli64(stream); }
+
+bool write_text(std::FILE* stream, const char* text) {
+  const HANDLE handle = handle_of(stream);
+  DWORD mode = 0;
+  std::u16string units;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode) || !utf16_from_utf8(text, units))
+    return std::fputs(text, stream) != EOF;
+  // The line ends that text mode would write; after what is still buffered.
+  std::u16string lines;
+  for (char16_t unit : units) {
+    if (unit == u'\n') lines += u'\r';
+    lines += unit;
+  }
+  if (std::fflush(stream) != 0) return false;
+  // In pieces: older consoles take at most 64 KiB a call.
+  for (std::size_t at = 0; at < lines.size();) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(lines.size() - at < 8192 ? lines.size() - at : 8192);
+    if (!WriteConsoleW(handle, lines.data() + at, piece, &written, nullptr) || written == 0) return false;
+    at += written;
+  }
+  return true;
+}
+
 FileIdentity identify_path(const char* path) {
+  std::u16string name;
+  if (!utf16_from_utf8(path, name)) return {};
   // No access asked for: this opens folders and files in use alike.
-  const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(wide(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {};
   const FileIdentity identity = identify_handle(handle);
   CloseHandle(handle);
@@ -89,6 +166,27 @@ void guard_standard_descriptors() {
   }
 }
 
+void ignore_file_size_signal() {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+std::FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+void clear_write_error() { errno = 0; }
+
+int write_error() { return errno != 0 ? errno : EIO; }
+
+// off_t has 64 bits with large-file support, which dctcli builds with.
+bool seek(std::FILE* stream, long long offset, int whence) {
+  return fseeko(stream, static_cast<off_t>(offset), whence) == 0;
+}
+
+long long tell(std::FILE* stream) { return static_cast<long long>(ftello(stream)); }
+
+bool write_text(std::FILE* stream, const char* text) { return std::fputs(text, stream) != EOF; }
+
 FileIdentity identify_path(const char* path) {
   struct stat status;
   if (stat(path, &status) != 0) return {};
@@ -108,5 +206,16 @@ bool can_seek(std::FILE* stream) {
 }
 
 #endif
+
+int close_output(std::FILE* stream) {
+  clear_write_error();
+  int error = 0;
+  // The error flag also tells of a failed write whose bytes were dropped,
+  // after which a flush succeeds.
+  if (std::fflush(stream) != 0 || std::ferror(stream)) error = write_error();
+  clear_write_error();
+  if (std::fclose(stream) != 0 && error == 0) error = write_error();
+  return error;
+}
 
 }  // namespace cli

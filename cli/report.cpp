@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/cli.h"
+#include "host.h"
 
 namespace cli {
 
@@ -18,17 +20,31 @@ int output_error = 0;
 void report(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
+#if defined(_WIN32)
+  // Whole, for the console's wide output.
+  std::va_list counting;
+  va_copy(counting, args);
+  const int size = std::vsnprintf(nullptr, 0, format, counting);
+  va_end(counting);
+  if (size >= 0) {
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(size));
+    write_text(stderr, text.c_str());
+  }
+#else
   std::vfprintf(stderr, format, args);
+#endif
   va_end(args);
 }
 
 void report_system_error(const char* what, int error_number) {
-  std::fprintf(stderr, "%s: %s\n", what, std::strerror(error_number));
+  report("%s: %s\n", what, std::strerror(error_number));
 }
 
 void output(const char* text) {
   errno = 0;
-  if (std::fputs(text, stdout) == EOF && output_error == 0) output_error = errno != 0 ? errno : EIO;
+  if (!write_text(stdout, text) && output_error == 0) output_error = errno != 0 ? errno : EIO;
 }
 
 void flush_output() {

@@ -1,6 +1,6 @@
 // Wordsift: lists the words of a dictionary file, one per line.
-#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "cli/cli.h"
 #include "lister.h"
@@ -23,7 +23,9 @@ void show(void* context, wordsift::Note note, int length) {
 // The whole run but its closing "Done.": 0 once the listing is complete.
 int list(int argc, char** argv) {
   if (argc < 3) {
-    std::printf("Wordsift by Marrowfen.\nUsage: %s input.dct output.txt", argv[0] ? argv[0] : "Wordsift");
+    cli::output(("Wordsift by Marrowfen.\nUsage: " + std::string(argv[0] ? argv[0] : "Wordsift") +
+                 " input.dct output.txt")
+                    .c_str());
     return 1;
   }
   const char* input_path = argv[1];
@@ -31,7 +33,7 @@ int list(int argc, char** argv) {
   // Before anything is opened: opening a FIFO would wait.
   if (cli::refuse_same_file(cli::identify_path(input_path), cli::identify_path(output_path), output_path))
     return 1;
-  std::FILE* input = std::fopen(input_path, "rb");
+  std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
     cli::report("Could not open %s\n", input_path);
     return 1;
@@ -45,7 +47,7 @@ int list(int argc, char** argv) {
     return 1;
   }
   // Text mode: the listing takes the host's line ends.
-  std::FILE* output = std::fopen(output_path, "w");
+  std::FILE* output = cli::open_file(output_path, "w");
   if (!output) {
     cli::report("Could not open %s\n", output_path);
     std::fclose(input);
@@ -77,21 +79,28 @@ int list(int argc, char** argv) {
       break;
   }
   std::fclose(input);
-  if (std::fclose(output) != 0) {
+  if (const int error = cli::close_output(output); error != 0) {
     if (listing.result != wordsift::ListResult::write_failed)
-      cli::report_system_error("Error writing output file", errno);
+      cli::report_system_error("Error writing output file", error);
     return 1;
   }
   return listing.result == wordsift::ListResult::done ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   cli::guard_standard_descriptors();
+  cli::ignore_file_size_signal();
   const int status = cli::check_standard_output(list(argc, argv));
   // Only once the listing is safely closed and every line on standard
   // output has arrived.
   if (status == 0) cli::report("Done.");
   return status;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) { return run(argc, cli::utf8_arguments(argc, argv)); }
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -1,5 +1,4 @@
 // wordhook: makes the 40148-byte SCRABBLE.EXE load a dictionary file of the user's choice.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -7,8 +6,8 @@
 
 namespace {
 
-constexpr long GAME_EXE_SIZE = 40148;
-constexpr long NAME_OFFSET = 35225;
+constexpr long long GAME_EXE_SIZE = 40148;
+constexpr long long NAME_OFFSET = 35225;
 constexpr std::size_t MAX_NAME_LENGTH = 12;  // 8 + dot + 3; a zero byte follows
 
 enum class PatchResult {
@@ -22,15 +21,15 @@ enum class PatchResult {
 
 struct Patch {
   PatchResult result;
-  long size = 0;  // the size found, for wrong_size
-  int error = 0;  // errno of the failed write
+  long long size = 0;  // the size found, for wrong_size; in full, as 2^32 + 40148 is no game
+  int error = 0;       // errno of the failed write
 };
 
 // Changes nothing unless the file is the game and the name fits.
 Patch patch_game(const char* game_path, const char* dictionary_name) {
-  std::FILE* game = std::fopen(game_path, "r+b");
+  std::FILE* game = cli::open_file(game_path, "r+b");
   if (!game) return {PatchResult::not_opened};
-  const long size = std::fseek(game, 0, SEEK_END) == 0 ? std::ftell(game) : -1L;
+  const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
   const std::size_t length = std::strlen(dictionary_name);
   PatchResult refusal = PatchResult::patched;
   if (size != GAME_EXE_SIZE) {
@@ -45,26 +44,25 @@ Patch patch_game(const char* game_path, const char* dictionary_name) {
     return {refusal, size};
   }
   // The name and its zero byte; the old name's bytes after it stay.
-  if (std::fseek(game, NAME_OFFSET, SEEK_SET) != 0 ||
+  cli::clear_write_error();
+  if (!cli::seek(game, NAME_OFFSET, SEEK_SET) ||
       std::fwrite(dictionary_name, 1, length + 1, game) != length + 1) {
-    const int error = errno;
+    const int error = cli::write_error();
     std::fclose(game);
     return {PatchResult::write_failed, size, error};
   }
-  if (std::fclose(game) != 0) return {PatchResult::write_failed, size, errno};
+  if (const int error = cli::close_output(game); error != 0) return {PatchResult::write_failed, size, error};
   return {PatchResult::patched, size};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Or the game file could take a closed descriptor's number and get the messages.
-  cli::guard_standard_descriptors();
+// The run but the check of standard output.
+int report_patch(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("Usage: wordhook SCRABBLE.EXE example.dct\n", stdout);
+    cli::output("Usage: wordhook SCRABBLE.EXE example.dct\n");
     return 1;
   }
   const char* game_path = argv[1];
+  // As typed: on Windows the UTF-8 of the wide command line.
   const char* dictionary_name = argv[2];
   const Patch patch = patch_game(game_path, dictionary_name);
   switch (patch.result) {
@@ -75,8 +73,8 @@ int main(int argc, char** argv) {
       cli::report("Could not open %s for writing new dct filename.\n", game_path);
       break;
     case PatchResult::wrong_size:
-      cli::report("Unexpected .exe size: %ld\n", patch.size);
-      std::fputs("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n", stdout);
+      cli::report("Unexpected .exe size: %lld\n", patch.size);
+      cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
       break;
     case PatchResult::empty_name:
       cli::report("Dictionary filename must not be empty.\n");
@@ -91,3 +89,18 @@ int main(int argc, char** argv) {
   }
   return 1;
 }
+
+int run(int argc, char** argv) {
+  // Or the game file could take a closed descriptor's number and get the messages.
+  cli::guard_standard_descriptors();
+  cli::ignore_file_size_signal();
+  return cli::check_standard_output(report_patch(argc, argv));
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) { return run(argc, cli::utf8_arguments(argc, argv)); }
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -1,10 +1,14 @@
 // Hostile inputs, failing files, special files and standard streams for all
 // three programs: one table, each row with its status, both streams and what
 // the files hold afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +153,13 @@ harness::RunOptions closing(int descriptor) {
   return options;
 }
 
+// Names beyond ASCII reach a Windows program under Wine as the UTF-8 of
+// the locale.
+Row named(Row row) {
+  row.options.extra_env.push_back("LC_ALL=C.UTF-8");
+  return row;
+}
+
 Row with_limit(Row row, long limit) {
   row.file_size_limit = limit;
   row.posix_only = true;
@@ -159,6 +170,7 @@ Row with_limit(Row row, long limit) {
 // clang-format off
 std::vector<Row> rows() {
   const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
+  const std::string listing_of_three = "ZZ\nCAT\nCAB\n";
   const std::string counts_error = "Failed to read word counts\n";
   const std::string one_ox = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
   const std::string two_ox = dictionary({{bucket(2, 'O'), 2}}, "\xB8\xB8"s);
@@ -263,6 +275,43 @@ std::vector<Row> rows() {
                           -1, 1, "", "Could not write new dct filename to g.exe: File too large\n", {{"g.exe", game}}, {},
                           false},
                          30000));
+  // Names beyond ASCII, as typed: a fullwidth letter names its own file,
+  // never the ASCII one beside it (Windows' narrow command line turns one
+  // into the other), and Cyrillic and Japanese names open.
+  {
+    const std::string precious = "precious\n";
+    std::string patched = game;
+    patched.replace(35225, 6, "X.DCT"s + '\0');
+    std::string umlaut = game;
+    umlaut.replace(35225, 7, "\xC3\xBC.DCT"s + '\0');  // the name's UTF-8 bytes on every host
+    r.push_back(named({"fullwidth dictionary beside an ASCII one", Program::wordkiln, {{"w.txt", "ZZ CAT cab"}, {"words.dct", precious}}, {},
+                       {"w.txt", "\xEF\xBD\x97ords.dct"}, -1, 0, kEncoded, "",
+                       {{"words.dct", precious}, {"\xEF\xBD\x97ords.dct", three}}, {}, false}));
+    r.push_back(named({"fullwidth listing beside an ASCII one", Program::wordsift, {{"in.dct", three}, {"out.txt", precious}}, {},
+                       {"in.dct", "\xEF\xBD\x8Fut.txt"}, -1, 0, headers(), "Done.",
+                       {{"out.txt", precious}, {"\xEF\xBD\x8Fut.txt", listing_of_three}}, {}, false}));
+    r.push_back(named({"fullwidth game beside an ASCII one", Program::wordhook, {{"GAME.EXE", game}}, {}, {"\xEF\xBC\xA7" "AME.EXE", "NEW.DCT"},
+                       -1, 1, "", "Could not open \xEF\xBC\xA7" "AME.EXE for writing new dct filename.\n", {{"GAME.EXE", game}},
+                       {"\xEF\xBC\xA7" "AME.EXE"}, false}));
+    r.push_back(named({"Cyrillic word list, Japanese dictionary", Program::wordkiln, {{"\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt", "ZZ CAT cab"}}, {},
+                       {"\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt", "\xE5\x8D\x98\xE8\xAA\x9E.dct"}, -1, 0, kEncoded, "",
+                       {{"\xE5\x8D\x98\xE8\xAA\x9E.dct", three}}, {}, false}));
+    r.push_back(named({"Japanese dictionary, Cyrillic listing", Program::wordsift, {{"\xE5\x8D\x98\xE8\xAA\x9E.dct", three}}, {},
+                       {"\xE5\x8D\x98\xE8\xAA\x9E.dct", "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt"}, -1, 0, headers(), "Done.",
+                       {{"\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt", listing_of_three}}, {}, false}));
+    r.push_back(named({"Cyrillic game", Program::wordhook, {{"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", game}}, {},
+                       {"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", "X.DCT"}, -1, 0, "",
+                       "\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe will now load X.DCT.\n",
+                       {{"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", patched}}, {}, false}));
+    r.push_back(named({"Japanese game, dictionary name beyond ASCII", Program::wordhook, {{"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", game}}, {},
+                       {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", "\xC3\xBC.DCT"}, -1, 0, "",
+                       "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe will now load \xC3\xBC.DCT.\n",
+                       {{"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", umlaut}}, {}, false}));
+    r.push_back(named({"missing Cyrillic dictionary", Program::wordsift, {}, {}, {"\xD0\xBD\xD0\xB5\xD1\x82.dct", "out.txt"}, -1, 1, "",
+                       "Could not open \xD0\xBD\xD0\xB5\xD1\x82.dct\n", {}, {"out.txt"}, false}));
+    r.push_back(named({"missing Japanese word list", Program::wordkiln, {}, {}, {"\xE5\x8D\x98\xE8\xAA\x9E.txt", "o.dct"}, -1, 1, "",
+                       "Error opening input file: No such file or directory\n", {{"o.dct", ""}}, {}, false}));
+  }
   // Files that are more than a path, standard streams redirected, full or
   // closed, and pipes.
   const std::string listing = "ZZ\nCAT\nCAB\n";
@@ -357,12 +406,154 @@ TEST(FaultTable, EveryRowEndsAsExpected) {
     EXPECT_EQ(r.out, harness::host_text(row.out)) << row.label;
     EXPECT_EQ(r.err, row.err == "Done." ? row.err : harness::host_text(row.err)) << row.label;
     for (const File& file : row.after) {
-      const bool listing = row.program == Program::wordsift && file.name == "out.txt";
+      // The listing, in the host's text form, is the file Wordsift was told to write.
+      const bool listing =
+          row.program == Program::wordsift && row.args.size() > 1 && file.name == row.args[1];
       EXPECT_TRUE(
           harness::same_bytes(dir.read(file.name), listing ? harness::host_text(file.bytes) : file.bytes))
           << row.label << ": " << file.name;
     }
     for (const std::string& name : row.absent) EXPECT_FALSE(dir.read(name)) << row.label << ": " << name;
+  }
+}
+
+// A 64 KiB file system on a folder for the length of a scope: a tmpfs,
+// where the tests may mount one (they run as root, or not at all).
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& path) : path_(path) {
+    std::filesystem::create_directory(path);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+  // Takes up every byte that is left.
+  void fill() const {
+    const int descriptor = open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(descriptor, 0);
+    const std::string block(4096, 'f');
+    while (::write(descriptor, block.data(), block.size()) > 0) {
+    }
+    close(descriptor);
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// Every program on a disk that fills up, or is full already, sees the
+// failed write, whichever write it is (the C runtime of Windows has fclose
+// report no failure of its final flush): status 1 and the system's reason.
+TEST(FaultTable, FullDiskIsNeverSuccess) {
+  struct Case {
+    std::string label;
+    Program program;
+    std::vector<File> files;  // made before the run, M/ on the small disk
+    bool full;                // the disk filled up before the run
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    std::string left;  // the whole output, of which only a part may be there; or the game before
+    bool unchanged;
+  };
+  const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
+  // 65,636 bytes: 100 more than the disk holds.
+  std::string list;
+  std::vector<std::pair<int, std::uint16_t>> counts;
+  for (char letter = 'A'; letter <= 'P'; ++letter) {
+    const int words = letter == 'P' ? 1922 : 2000;
+    counts.push_back({bucket(3, letter), static_cast<std::uint16_t>(words)});
+    list += repeated(std::string(1, letter) + "ZZ\n", words);
+  }
+  const std::string big = dictionary(counts, repeated("\xCE\x40", 31922));
+  ASSERT_EQ(big.size(), 65636u);
+  // 8000 words of 15 letters: a listing of 128,000 bytes.
+  const std::string long_words = dictionary({{bucket(15, 'Q'), 8000}}, std::string(8000 * 9, '\0'));
+  // A game file with a hole where the name goes: writing the name there
+  // takes a block the full disk does not have.
+  const std::string game(40148, 'G');
+  const std::string no_space = ": No space left on device\n";
+  const Case cases[] = {
+      {"dictionary larger than the disk",
+       Program::wordkiln,
+       {{"w.txt", list}},
+       false,
+       {"w.txt", "M/k.dct"},
+       "",
+       "Error writing output file" + no_space,
+       big,
+       false},
+      {"listing larger than the disk",
+       Program::wordsift,
+       {{"in.dct", long_words}},
+       false,
+       {"in.dct", "M/list.txt"},
+       headers(),
+       "Error writing output file" + no_space,
+       repeated("QAAAAAAAAAAAAAA\n", 8000),
+       false},
+      {"three-word listing on a full disk",
+       Program::wordsift,
+       {{"in.dct", three}},
+       true,
+       {"in.dct", "M/list.txt"},
+       headers(),
+       "Error writing output file" + no_space,
+       "",
+       false},
+      {"game name on a full disk",
+       Program::wordhook,
+       {{"M/g.exe", game}},
+       true,
+       {"M/g.exe", "X.DCT"},
+       "",
+       "Could not write new dct filename to M/g.exe" + no_space,
+       "",
+       true},
+  };
+  for (const Case& c : cases) {
+    harness::TempDir dir;
+    const SmallDisk disk(dir.file("M"));
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    std::string game_before;
+    for (const File& file : c.files) {
+      if (file.name == "M/g.exe") {
+        // The hole: the name's block, 32768 to 36863, never written.
+        std::ofstream out(dir.file(file.name), std::ios::binary);
+        out.write(file.bytes.data(), 32768);
+        out.seekp(36864);
+        out.write(file.bytes.data() + 36864, static_cast<std::streamsize>(file.bytes.size() - 36864));
+        ASSERT_TRUE(out) << c.label;
+        out.close();
+        game_before = *dir.read(file.name);
+      } else {
+        dir.write(file.name, file.bytes);
+      }
+    }
+    if (c.full) disk.fill();
+    harness::RunOptions options;
+    options.extra_env.push_back("LC_ALL=C.UTF-8");
+    const harness::RunResult r = dir.run(c.program, c.args, options);
+    EXPECT_EQ(r.signal, 0) << c.label;
+    EXPECT_EQ(r.status, 1) << c.label;
+    EXPECT_EQ(r.out, harness::host_text(c.out)) << c.label;
+    EXPECT_EQ(r.err, harness::host_text(c.err)) << c.label;
+    const auto left = dir.read(c.program == Program::wordhook ? c.args[0] : c.args[1]);
+    ASSERT_TRUE(left) << c.label;
+    if (c.unchanged) {
+      EXPECT_TRUE(harness::same_bytes(left, game_before)) << c.label;
+    } else {
+      // Cut short where the disk ran out: no byte of it wrong.
+      const std::string whole = c.program == Program::wordsift ? harness::host_text(c.left) : c.left;
+      EXPECT_TRUE(left->size() < whole.size() || whole.empty()) << c.label << ": " << left->size();
+      EXPECT_TRUE(harness::same_bytes(left, whole.substr(0, left->size()))) << c.label;
+    }
   }
 }
 

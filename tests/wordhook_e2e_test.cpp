@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,35 @@ TEST(Wordhook, DirectoryIsNotAGame) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, host_text("Could not open folder for writing new dct filename.\n"));
+}
+
+// Sizes beyond 32 bits are sizes in full: a file of 2^32 + 40148 bytes is
+// no game, however its size looks in 32 bits, and one of 2^31 + 40148 has
+// a size, not a negative one. Sparse, so they cost no disk.
+TEST(Wordhook, SizesBeyond32BitsAreNoGame) {
+  struct Row {
+    unsigned long long size;
+    std::string shown;
+  };
+  const Row rows[] = {{(1ULL << 32) + kGameSize, "4295007444"}, {(1ULL << 31) + kGameSize, "2147523796"}};
+  for (const Row& row : rows) {
+    TempDir dir;
+    const std::string head = stand_in(kGameSize);
+    dir.write("game.exe", head);
+    std::error_code error;
+    std::filesystem::resize_file(dir.file("game.exe"), row.size, error);
+    if (error) GTEST_SKIP() << "no room for a sparse file of " << row.size << " bytes: " << error.message();
+    const harness::RunResult r = dir.run(Program::wordhook, {"game.exe", "WORDS.DCT"});
+    EXPECT_EQ(r.status, 1) << row.size;
+    EXPECT_EQ(r.out, host_text(kExplanation)) << row.size;
+    EXPECT_EQ(r.err, host_text("Unexpected .exe size: " + row.shown + "\n")) << row.size;
+    EXPECT_EQ(std::filesystem::file_size(dir.file("game.exe")), row.size);
+    // Where a size taken in 32 bits would have put the name.
+    std::ifstream game(dir.file("game.exe"), std::ios::binary);
+    std::string start(kGameSize, '\0');
+    game.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_TRUE(same_bytes(start, head)) << row.size;
+  }
 }
 
 TEST(Wordhook, FailedWriteIsNeverSuccess) {

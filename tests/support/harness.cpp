@@ -113,7 +113,8 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
     signal(SIGPIPE, SIG_DFL);
     if (options.time_limit > 0) alarm(options.time_limit);
     if (options.file_size_limit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      // As a shell leaves it: the programs must see to the signal themselves.
+      signal(SIGXFSZ, SIG_DFL);
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);

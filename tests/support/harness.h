@@ -12,7 +12,7 @@ namespace harness {
 enum class Program { wordkiln, wordsift, wordhook };
 
 struct RunOptions {
-  long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+  long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, as ulimit -f without trap '' XFSZ; -1: none
   long address_space_limit = -1;       // RLIMIT_AS in bytes; -1: none
   std::vector<std::string> extra_env;  // NAME=value, added to the environment
   std::optional<std::string> input;    // fed to standard input through a pipe; none: /dev/null

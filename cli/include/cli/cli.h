@@ -35,6 +35,47 @@ int check_standard_output(int status);
 // be done. Called first in main.
 void guard_standard_descriptors();
 
+// Ignores SIGXFSZ where the host has it: a write beyond the file-size
+// limit then fails with EFBIG and is reported as a full disk is, instead of
+// ending the run without a word. Called first in main.
+void ignore_file_size_signal();
+
+#if defined(_WIN32)
+// The arguments of wmain as UTF-8, the form every name takes inside the
+// programs. Windows makes the narrow argv by a "best fit" into the ANSI code
+// page, which can turn a name into another file's name (a fullwidth letter
+// into its ASCII one). A name that is not valid UTF-16 (a lone surrogate,
+// which Windows allows) keeps its code units in the same three-byte form,
+// so it still opens the file it names. Lives until the end of the run.
+char** utf8_arguments(int argc, wchar_t** argv);
+#endif
+
+// Opens a file by its UTF-8 name, as std::fopen does; on Windows through
+// the wide name.
+std::FILE* open_file(const char* path, const char* mode);
+
+// Moves to an offset, of any size the host's files have, from where
+// (SEEK_SET, SEEK_END); true on success.
+bool seek(std::FILE* stream, long long offset, int whence);
+
+// The current offset, of any size, or -1.
+long long tell(std::FILE* stream);
+
+// Before a write whose failure is to be reported: forgets the last error.
+void clear_write_error();
+
+// The errno of the write that just failed, EIO where none was set. On
+// Windows, a write that the system cut short without an error of its own
+// (Wine's, when the disk fills part way through one) leaves the C
+// runtime's errno at whatever failed last, elsewhere: the disk was full.
+int write_error();
+
+// Closes an output: its buffer flushed and its error state checked first,
+// then fclose's own result. Gives 0, or the errno of the first failure (EIO
+// where none was set). Some C runtimes' fclose reports no failure of its
+// final flush: a full disk would pass for success.
+int close_output(std::FILE* stream);
+
 // Which file a path or an open stream leads to, of whatever type: a FIFO, a
 // device and a regular file alike. Not known for a path that names nothing
 // and, where the host cannot tell, for pipes and devices.
