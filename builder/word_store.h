@@ -53,7 +53,7 @@ struct WordStore {
   char unpackable[dictformat::BUCKET_COUNT][dictformat::MAX_WORD_LENGTH];
 
   const unsigned char* records_of(int bucket) const {
-    return records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
+    return &records[RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)]];
   }
   bool has_unpackable(int bucket) const { return packed[bucket] < kept[bucket]; }
 };

@@ -72,6 +72,8 @@ struct Pieces {
 
 WordsWritten write_words(std::FILE* output, const WordStore& store) {
   if (std::fseek(output, WORDS_OFFSET, SEEK_SET) != 0) return {WordsResult::seek_failed, 0};
+  // Filled through pieces.add.
+  // cppcheck-suppress unassignedVariable
   static unsigned char piece[PIECE_BYTES];
   Pieces pieces{output, piece};
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
