@@ -2,7 +2,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <optional>
+#include <utility>
+
 #include "cli/cli.h"
+#include "cli/options.h"
 #include "dictformat/dictformat.h"
 #include "intake.h"
 #include "writer.h"
@@ -80,14 +84,76 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
   return false;
 }
 
+enum Option { HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {{"help", false}, {"version", false}};
+
+void report_usage(const char* name) {
+  cli::report("Usage: %s [--help] [--version] [--] input.txt output.dct\n", name);
+}
+
+void print_help(const char* name) {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+      "Usage: %s [OPTION]... input.txt output.dct\n"
+      "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+      "\n"
+      "  --help     show this help and end\n"
+      "  --version  show the program's version and end\n"
+      "  --         end the options: the next argument is the word list, whatever it starts with\n",
+      name);
+  cli::output(text);
+}
+
+// The options in front of the paths; nothing, after its message, when the
+// run ends with them.
+std::optional<std::pair<const char*, const char*>> read_command_line(int argc, char** argv, int& status) {
+  const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
+  const cli::ParsedArguments parsed =
+      cli::parse_options({argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
+  status = 1;
+  const int problem_size = static_cast<int>(parsed.problem.size());
+  switch (parsed.result) {
+    case cli::OptionsResult::ok:
+      break;
+    case cli::OptionsResult::unknown_option:
+      cli::report("%s: unknown option %.*s\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return std::nullopt;
+    case cli::OptionsResult::missing_value:
+      cli::report("%s: option %.*s needs a value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return std::nullopt;
+    case cli::OptionsResult::needless_value:
+      cli::report("%s: option %.*s takes no value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return std::nullopt;
+  }
+  for (const cli::GivenOption& option : parsed.options) {
+    status = 0;
+    if (option.spec == HELP) {
+      print_help(name);
+      return std::nullopt;
+    }
+    if (option.spec == VERSION) {
+      cli::output("Wordkiln (" DCT_PROJECT_NAME ") " DCT_VERSION "\n");
+      return std::nullopt;
+    }
+  }
+  status = 1;
+  if (parsed.operands.size() != 2) {
+    cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", name);
+    return std::nullopt;
+  }
+  return std::pair{parsed.operands[0], parsed.operands[1]};
+}
+
 // The whole run; main checks standard output after it.
 int run(int argc, char** argv) {
-  if (argc != 3) {
-    cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", argv[0] ? argv[0] : "Wordkiln");
-    return 1;
-  }
-  const char* input_path = argv[1];
-  const char* output_path = argv[2];
+  int status = 1;
+  const auto paths = read_command_line(argc, argv, status);
+  if (!paths) return status;
+  const char* input_path = paths->first;
+  const char* output_path = paths->second;
   // Before anything is opened: opening a FIFO would wait, and opening the
   // output truncates it.
   const cli::FileIdentity named_output = cli::identify_path(output_path);

@@ -38,6 +38,56 @@ TEST(Wordkiln, WrongArgumentCountsShowUsageAndCreateNothing) {
   }
 }
 
+// Options in front of the paths: each run's status, both streams and the
+// folder it leaves, which starts with words.txt and --w.txt.
+TEST(Wordkiln, OptionsOnTheCommandLine) {
+  const std::string name = harness::invoked_name(Program::wordkiln);
+  const std::string usage_with_options =
+      "Usage: " + name + " [--help] [--version] [--] input.txt output.dct\n";
+  const std::string help = "Usage: " + name +
+                           " [OPTION]... input.txt output.dct\n"
+                           "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+                           "\n"
+                           "  --help     show this help and end\n"
+                           "  --version  show the program's version and end\n"
+                           "  --         end the options: the next argument is the word list, whatever it "
+                           "starts with\n";
+  const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
+  const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, help, "", untouched},
+      {{"--help", "words.txt", "out.dct"}, 0, help, "", untouched},
+      {{"--version"}, 0, "Wordkiln (dcttools) " DCT_VERSION "\n", "", untouched},
+      {{"--bogus", "words.txt", "out.dct"}, 1, "", name + ": unknown option --bogus\n" + usage_with_options, untouched},
+      {{"--w.txt", "out.dct"}, 1, "", name + ": unknown option --w.txt\n" + usage_with_options, untouched},
+      {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
+      {{"--", "--w.txt", "out.dct"}, 0, kEncoded, "", built},
+      {{"--", "words.txt", "out.dct"}, 0, kEncoded, "", built},
+      // Options end at the first path: what follows is a path.
+      {{"words.txt", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
+      {{"--"}, 1, "", usage(), untouched},
+      {{"--", "words.txt"}, 1, "", usage(), untouched},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", "CAT\n");
+    dir.write("--w.txt", "CAT\n");
+    const harness::RunResult r = dir.run(Program::wordkiln, c.args);
+    const std::string label = c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)";
+    EXPECT_EQ(r.status, c.status) << label;
+    EXPECT_EQ(r.out, host_text(c.out)) << label;
+    EXPECT_EQ(r.err, host_text(c.err)) << label;
+    EXPECT_EQ(dir.names(), c.names) << label;
+  }
+}
+
 TEST(Wordkiln, ThreeWordsGiveTheKnownFile) {
   TempDir dir;
   dir.write("words.txt", "ZZ\nCAT\ncab\n");
