@@ -17,7 +17,8 @@ enum class IntakeResult {
 // with an ASCII letter to its bucket, in input order. Tokens are runs of
 // bytes other than space, carriage return and line feed, of any length and
 // across reads. A UTF-8 byte-order mark at the very start is not part of
-// the first token.
+// the first token; a UTF-16 one, of either byte order, makes the list the
+// same text in UTF-8.
 IntakeResult collect_words(std::FILE* input, WordStore& store);
 
 }  // namespace wordkiln

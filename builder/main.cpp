@@ -1,7 +1,6 @@
 // Wordkiln: turns a plain word list into the game's packed dictionary file.
 #include <cerrno>
 #include <cstdio>
-
 #include <optional>
 #include <utility>
 
@@ -94,13 +93,13 @@ void report_usage(const char* name) {
 void print_help(const char* name) {
   char text[1024];
   std::snprintf(text, sizeof text,
-      "Usage: %s [OPTION]... input.txt output.dct\n"
-      "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
-      "\n"
-      "  --help     show this help and end\n"
-      "  --version  show the program's version and end\n"
-      "  --         end the options: the next argument is the word list, whatever it starts with\n",
-      name);
+                "Usage: %s [OPTION]... input.txt output.dct\n"
+                "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+                "\n"
+                "  --help     show this help and end\n"
+                "  --version  show the program's version and end\n"
+                "  --         end the options: the next argument is the word list, whatever it starts with\n",
+                name);
   cli::output(text);
 }
 
@@ -108,8 +107,8 @@ void print_help(const char* name) {
 // run ends with them.
 std::optional<std::pair<const char*, const char*>> read_command_line(int argc, char** argv, int& status) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
-  const cli::ParsedArguments parsed =
-      cli::parse_options({argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
+  const cli::ParsedArguments parsed = cli::parse_options(
+      {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
   status = 1;
   const int problem_size = static_cast<int>(parsed.problem.size());
   switch (parsed.result) {

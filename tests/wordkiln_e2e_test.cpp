@@ -135,6 +135,33 @@ TEST(Wordkiln, UnpackableWordLeavesTheRecordsBeforeIt) {
       dictionary({{bucket(3, 'Z'), 1}, {bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x73\x80\x0A\xC8"s)));
 }
 
+TEST(Wordkiln, Utf16ListsGiveTheDictionaryOfTheirUtf8) {
+  // ZZ, CAT, cab and café, CR LF line ends, as UTF-8 and as UTF-16 of both
+  // byte orders with their marks.
+  const std::string utf8 = "ZZ\r\nCAT\r\ncab caf\xC3\xA9\r\n";
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (const char c : std::string("ZZ\r\nCAT\r\ncab caf")) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  little += "\xE9\0\r\0\n\0"s;
+  big += "\0\xE9\0\r\0\n"s;
+  TempDir dir;
+  dir.write("utf8.txt", utf8);
+  const harness::RunResult expected = dir.run(Program::wordkiln, {"utf8.txt", "utf8.dct"});
+  EXPECT_EQ(expected.status, 1);
+  EXPECT_EQ(expected.err, host_text("Could not pack word caf\xC3\xA9\nFailed to write word data\n"));
+  for (const auto& [name, bytes] : {std::pair{"little.txt", little}, std::pair{"big.txt", big}}) {
+    dir.write(name, bytes);
+    const harness::RunResult r = dir.run(Program::wordkiln, {name, "out.dct"});
+    EXPECT_EQ(r.status, expected.status) << name;
+    EXPECT_EQ(r.out, expected.out) << name;
+    EXPECT_EQ(r.err, expected.err) << name;
+    ASSERT_TRUE(dir.read("utf8.dct"));
+    EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *dir.read("utf8.dct"))) << name;
+  }
+}
+
 TEST(Wordkiln, TabInsideAWordFailsAtPacking) {
   TempDir dir;
   dir.write("words.txt", "CAT\tDOG\n");

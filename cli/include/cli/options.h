@@ -28,9 +28,9 @@ enum class OptionsResult {
 
 struct ParsedArguments {
   OptionsResult result = OptionsResult::ok;
-  std::string_view problem;          // the argument at fault, for the results other than ok
-  std::vector<GivenOption> options;  // in the order given
-  std::vector<const char*> operands; // every argument after the options
+  std::string_view problem;           // the argument at fault, for the results other than ok
+  std::vector<GivenOption> options;   // in the order given
+  std::vector<const char*> operands;  // every argument after the options
 };
 
 // Reads the options at the front of args (the arguments after the program's
