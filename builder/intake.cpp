@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -84,9 +85,9 @@ unsigned char* finish(Utf16Decoder& d, unsigned char* out) {
 }
 
 // Reads the rest of a UTF-16 list, the first read of which, after its
-// byte-order mark, is in chunk, and scans it as UTF-8.
-void collect_utf16(std::FILE* input, std::span<const unsigned char> first, bool big_endian,
-                   unsigned char* chunk, Carry& carry, WordStore& store, ScanMasks& masks) {
+// byte-order mark, is in chunk, and hands it on as UTF-8.
+void read_utf16(std::FILE* input, std::span<const unsigned char> first, bool big_endian, unsigned char* chunk,
+                const std::function<void(std::span<const unsigned char>)>& take) {
   static unsigned char raw[READ_CHUNK];
   constexpr std::size_t STEP = READ_CHUNK / 2;  // decodes to at most 3/4 of a chunk
   std::memcpy(raw, first.data(), first.size());
@@ -96,19 +97,19 @@ void collect_utf16(std::FILE* input, std::span<const unsigned char> first, bool 
   for (;;) {
     for (std::size_t at = 0; at < have; at += STEP) {
       const unsigned char* end = decode(decoder, {raw + at, std::min(STEP, have - at)}, chunk);
-      scan_chunk({chunk, static_cast<std::size_t>(end - chunk)}, carry, store, masks);
+      take({chunk, static_cast<std::size_t>(end - chunk)});
     }
     if (ended) break;
     have = std::fread(raw, 1, READ_CHUNK, input);
     ended = have < READ_CHUNK;
   }
   const unsigned char* end = finish(decoder, chunk);
-  scan_chunk({chunk, static_cast<std::size_t>(end - chunk)}, carry, store, masks);
+  take({chunk, static_cast<std::size_t>(end - chunk)});
 }
 
 }  // namespace
 
-IntakeResult collect_words(std::FILE* input, WordStore& store) {
+IntakeResult read_list(std::FILE* input, const std::function<void(std::span<const unsigned char>)>& take) {
   // Aligned by hand: some processors copy a read into a buffer that is not
   // aligned to 32 bytes at a quarter of the speed.
   constexpr std::size_t ALIGN = 64;
@@ -117,28 +118,31 @@ IntakeResult collect_words(std::FILE* input, WordStore& store) {
   if (!storage) return IntakeResult::out_of_memory;
   unsigned char* const chunk =
       storage.get() + (ALIGN - reinterpret_cast<std::uintptr_t>(storage.get()) % ALIGN) % ALIGN;
-  static ScanMasks masks;
-  Carry carry;
   bool first = true;
   for (;;) {
     const std::size_t read = std::fread(chunk, 1, READ_CHUNK, input);
     std::span<const unsigned char> bytes(chunk, read);
     // fread fills the whole chunk unless the input ends, so a byte-order
     // mark is always wholly inside the first one.
-    if (first && read >= 2 &&
-        ((chunk[0] == 0xFF && chunk[1] == 0xFE) || (chunk[0] == 0xFE && chunk[1] == 0xFF))) {
-      collect_utf16(input, bytes.subspan(2), chunk[0] == 0xFE, chunk, carry, store, masks);
+    if (first && read >= 2 && ((chunk[0] == 0xFF && chunk[1] == 0xFE) || (chunk[0] == 0xFE && chunk[1] == 0xFF))) {
+      read_utf16(input, bytes.subspan(2), chunk[0] == 0xFE, chunk, take);
       break;
     }
-    if (first && read >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-      bytes = bytes.subspan(3);
+    if (first && read >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) bytes = bytes.subspan(3);
     first = false;
-    scan_chunk(bytes, carry, store, masks);
+    take(bytes);
     if (read < READ_CHUNK) break;
   }
-  if (std::ferror(input)) return IntakeResult::read_error;
-  if (carry.open) keep_token(store, carry.bytes, carry.length);
-  return IntakeResult::ok;
+  return std::ferror(input) ? IntakeResult::read_error : IntakeResult::ok;
+}
+
+IntakeResult collect_words(std::FILE* input, WordStore& store) {
+  static ScanMasks masks;
+  Carry carry;
+  const IntakeResult result =
+      read_list(input, [&](std::span<const unsigned char> bytes) { scan_chunk(bytes, carry, store, masks); });
+  if (result == IntakeResult::ok && carry.open) keep_token(store, carry.bytes, carry.length);
+  return result;
 }
 
 }  // namespace wordkiln

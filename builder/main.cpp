@@ -1,12 +1,15 @@
 // Wordkiln: turns a plain word list into the game's packed dictionary file.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "dictformat/dictformat.h"
+#include "fit.h"
 #include "intake.h"
 #include "writer.h"
 
@@ -83,29 +86,44 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
   return false;
 }
 
-enum Option { HELP, VERSION };
-constexpr cli::OptionSpec OPTIONS[] = {{"help", false}, {"version", false}};
+enum Option { FIT, RANK, HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {{"fit", false}, {"rank", true}, {"help", false}, {"version", false}};
 
 void report_usage(const char* name) {
-  cli::report("Usage: %s [--help] [--version] [--] input.txt output.dct\n", name);
+  cli::report("Usage: %s [--fit] [--rank FILE]... [--help] [--version] [--] input.txt output.dct\n", name);
 }
 
 void print_help(const char* name) {
-  char text[1024];
+  char text[2048];
   std::snprintf(text, sizeof text,
                 "Usage: %s [OPTION]... input.txt output.dct\n"
                 "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
                 "\n"
-                "  --help     show this help and end\n"
-                "  --version  show the program's version and end\n"
-                "  --         end the options: the next argument is the word list, whatever it starts with\n",
+                "  --fit        make the best dictionary the game can hold: leave out the words\n"
+                "               it cannot hold, keep each word once and each full bucket's best\n"
+                "               2000 words, in the order of the list\n"
+                "  --rank FILE  with --fit: the best words are those FILE ranks highest (one word\n"
+                "               a line, best first; or a word and a number, highest best); each\n"
+                "               more --rank FILE breaks the ties the ones before it leave\n"
+                "  --help       show this help and end\n"
+                "  --version    show the program's version and end\n"
+                "  --           end the options: the next argument is the word list, whatever it\n"
+                "               starts with\n",
                 name);
   cli::output(text);
 }
 
+// What the command line asks for.
+struct Request {
+  const char* input = nullptr;
+  const char* output = nullptr;
+  bool fit = false;
+  std::vector<const char*> ranks;
+};
+
 // The options in front of the paths; nothing, after its message, when the
 // run ends with them.
-std::optional<std::pair<const char*, const char*>> read_command_line(int argc, char** argv, int& status) {
+std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
   const cli::ParsedArguments parsed = cli::parse_options(
       {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
@@ -127,38 +145,112 @@ std::optional<std::pair<const char*, const char*>> read_command_line(int argc, c
       report_usage(name);
       return std::nullopt;
   }
+  Request request;
   for (const cli::GivenOption& option : parsed.options) {
-    status = 0;
-    if (option.spec == HELP) {
-      print_help(name);
-      return std::nullopt;
-    }
-    if (option.spec == VERSION) {
-      cli::output("Wordkiln (" DCT_PROJECT_NAME ") " DCT_VERSION "\n");
-      return std::nullopt;
+    switch (option.spec) {
+      case HELP:
+        status = 0;
+        print_help(name);
+        return std::nullopt;
+      case VERSION:
+        status = 0;
+        cli::output("Wordkiln (" DCT_PROJECT_NAME ") " DCT_VERSION "\n");
+        return std::nullopt;
+      case FIT:
+        request.fit = true;
+        break;
+      case RANK:
+        request.fit = true;
+        request.ranks.push_back(option.value.data());
+        break;
     }
   }
-  status = 1;
   if (parsed.operands.size() != 2) {
     cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", name);
     return std::nullopt;
   }
-  return std::pair{parsed.operands[0], parsed.operands[1]};
+  request.input = parsed.operands[0];
+  request.output = parsed.operands[1];
+  return request;
+}
+
+// Reads the rank files, in order; false after its message.
+bool read_rank_files(const Request& request, const cli::FileIdentity& output, Ranking& ranking) {
+  for (const char* path : request.ranks) {
+    if (cli::same_identity(cli::identify_path(path), output)) {
+      cli::report("Rank file and output are the same file: %s\n", path);
+      return false;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+      const int error = errno;
+      cli::report("Error opening rank file %s: %s\n", path, std::strerror(error));
+      return false;
+    }
+    long line = 0;
+    const RankResult result = ranking.add_file(file, line);
+    const int error = errno;
+    std::fclose(file);
+    switch (result) {
+      case RankResult::ok:
+        break;
+      case RankResult::bad_line:
+        cli::report("Rank file %s, line %ld: neither a word nor a word and a number\n", path, line);
+        return false;
+      case RankResult::read_error:
+        cli::report("Error reading rank file %s: %s\n", path, std::strerror(error));
+        return false;
+      case RankResult::out_of_memory:
+        cli::report("Out of memory\n");
+        return false;
+    }
+  }
+  ranking.finish();
+  return true;
+}
+
+// What a fitting left out and kept, after the file is written.
+void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) {
+  unsigned long long written = 0;
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    written += store.kept[bucket];
+    const unsigned long long offered = fitter.offered(bucket);
+    if (offered <= BUCKET_CAPACITY) continue;
+    cli::report("Full bucket of length %d starting with %c: %llu words offered, %d kept, %llu left out\n",
+                dictformat::bucket_length(bucket), 'A' + dictformat::bucket_letter(bucket), offered,
+                BUCKET_CAPACITY, offered - BUCKET_CAPACITY);
+  }
+  const LeftOut& out = fitter.left_out();
+  cli::report("Words written: %llu\n", written);
+  cli::report(
+      "Words left out: %llu for full buckets, %llu not letters only, %llu duplicates, %llu longer than 15 "
+      "letters\n",
+      out.full_bucket, out.not_letters, out.duplicate, out.too_long);
+  const auto matches = ranking.matches();
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    cli::report("Rank file %s: %zu of its %zu words matched a word of the list\n", request.ranks[i],
+                matches[i].second, matches[i].first);
+    if (matches[i].second == 0)
+      cli::report("Warning: no word of rank file %s is in the list\n", request.ranks[i]);
+  }
 }
 
 // The whole run; main checks standard output after it.
 int run(int argc, char** argv) {
   int status = 1;
-  const auto paths = read_command_line(argc, argv, status);
-  if (!paths) return status;
-  const char* input_path = paths->first;
-  const char* output_path = paths->second;
+  const auto request = read_command_line(argc, argv, status);
+  if (!request) return status;
+  const char* input_path = request->input;
+  const char* output_path = request->output;
   // Before anything is opened: opening a FIFO would wait, and opening the
   // output truncates it.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   if (cli::refuse_same_file(cli::identify_path(input_path), named_output, output_path) ||
       cli::refuse_own_stream(named_output, output_path))
     return 1;
+  // Rank files are read whole before the output is touched: a bad one ends the run first.
+  static Ranking ranking;
+  if (request->fit && !read_rank_files(*request, named_output, ranking)) return 1;
   std::FILE* output = std::fopen(output_path, "wb");
   if (!output) {
     cli::report_system_error("Error opening output file", errno);
@@ -183,7 +275,8 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
   }
 
-  switch (collect_words(input, store)) {
+  static Fitter fitter(store, ranking);
+  switch (request->fit ? collect_to_fit(input, fitter) : collect_words(input, store)) {
     case IntakeResult::ok:
       break;
     case IntakeResult::read_error:
@@ -193,7 +286,8 @@ int run(int argc, char** argv) {
       cli::report("Out of memory\n");
       return finish(output, input, 1);
   }
-  const bool overflowed = report_overflow(store);
+  if (request->fit) fitter.finish();
+  const bool overflowed = !request->fit && report_overflow(store);
 
   if (write_counts(output, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
@@ -211,6 +305,7 @@ int run(int argc, char** argv) {
     return 1;
   }
   std::fclose(input);
+  if (request->fit) report_fit(*request, fitter, ranking);
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;

@@ -43,15 +43,22 @@ TEST(Wordkiln, WrongArgumentCountsShowUsageAndCreateNothing) {
 TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
   const std::string usage_with_options =
-      "Usage: " + name + " [--help] [--version] [--] input.txt output.dct\n";
-  const std::string help = "Usage: " + name +
-                           " [OPTION]... input.txt output.dct\n"
-                           "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
-                           "\n"
-                           "  --help     show this help and end\n"
-                           "  --version  show the program's version and end\n"
-                           "  --         end the options: the next argument is the word list, whatever it "
-                           "starts with\n";
+      "Usage: " + name + " [--fit] [--rank FILE]... [--help] [--version] [--] input.txt output.dct\n";
+  const std::string help =
+      "Usage: " + name +
+      " [OPTION]... input.txt output.dct\n"
+      "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+      "\n"
+      "  --fit        make the best dictionary the game can hold: leave out the words\n"
+      "               it cannot hold, keep each word once and each full bucket's best\n"
+      "               2000 words, in the order of the list\n"
+      "  --rank FILE  with --fit: the best words are those FILE ranks highest (one word\n"
+      "               a line, best first; or a word and a number, highest best); each\n"
+      "               more --rank FILE breaks the ties the ones before it leave\n"
+      "  --help       show this help and end\n"
+      "  --version    show the program's version and end\n"
+      "  --           end the options: the next argument is the word list, whatever it\n"
+      "               starts with\n";
   const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
   const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
   struct Case {
@@ -68,6 +75,11 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       {{"--bogus", "words.txt", "out.dct"}, 1, "", name + ": unknown option --bogus\n" + usage_with_options, untouched},
       {{"--w.txt", "out.dct"}, 1, "", name + ": unknown option --w.txt\n" + usage_with_options, untouched},
       {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
+      {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
+       untouched},
+      {{"words.txt", "out.dct", "--fit"}, 1, "", usage(), untouched},
+      {{"--rank"}, 1, "", name + ": option --rank needs a value\n" + usage_with_options, untouched},
+      {{"--fit", "words.txt"}, 1, "", usage(), untouched},
       {{"--", "--w.txt", "out.dct"}, 0, kEncoded, "", built},
       {{"--", "words.txt", "out.dct"}, 0, kEncoded, "", built},
       // Options end at the first path: what follows is a path.
