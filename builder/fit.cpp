@@ -232,7 +232,7 @@ std::size_t Fitter::probe(int bucket, const unsigned char* record) const {
   }
 }
 
-void Fitter::word(const char* text, int length) {
+void Fitter::word(const char* text, int length, std::string_view as_read) {
   const std::uint32_t ordinal = ordinal_++;
   const int bucket = bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(text[0])]);
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
@@ -242,6 +242,7 @@ void Fitter::word(const char* text, int length) {
   const std::size_t at = probe(bucket, record);
   if (b.index[at] != 0) {
     ++left_out_.duplicate;
+    if (keeping_dropped_) dropped_.duplicate.emplace_back(as_read);
     return;
   }
   ++offered_[bucket];
@@ -253,13 +254,17 @@ void Fitter::word(const char* text, int length) {
     std::memcpy(records + count * size, record, size);
     b.ordinals.push_back(ordinal);
     b.merits.push_back(merit);
+    if (keeping_dropped_) b.texts.emplace_back(as_read);
     b.index[at] = static_cast<std::uint16_t>(count + 1);
     return;
   }
   ++left_out_.full_bucket;
   // Full: the new word, the latest of all, takes the place of the worst
   // only when it ranks above it.
-  if (ranking_.empty()) return;
+  const auto leave_out = [&](std::uint32_t m, std::uint32_t o, std::string_view t) {
+    if (keeping_dropped_) full_left_out_.push_back({bucket, m, o, std::string(t)});
+  };
+  if (ranking_.empty()) return leave_out(merit, ordinal, as_read);
   const auto better = [&b, this](std::uint16_t x, std::uint16_t y) {
     return worse(b, y, b.merits[x], b.ordinals[x]);
   };
@@ -269,7 +274,11 @@ void Fitter::word(const char* text, int length) {
     std::make_heap(b.heap.begin(), b.heap.end(), better);
   }
   const std::uint16_t slot = b.heap.front();
-  if (!(merit < b.merits[slot])) return;
+  if (!(merit < b.merits[slot])) return leave_out(merit, ordinal, as_read);
+  if (keeping_dropped_) {
+    leave_out(b.merits[slot], b.ordinals[slot], b.texts[slot]);
+    b.texts[slot] = std::string(as_read);
+  }
   std::pop_heap(b.heap.begin(), b.heap.end(), better);
   // The worst leaves the index: the places after it that it pushed along move back.
   std::size_t hole = probe(bucket, records + slot * size);
@@ -290,18 +299,29 @@ void Fitter::word(const char* text, int length) {
   std::push_heap(b.heap.begin(), b.heap.end(), better);
 }
 
-void Fitter::token(const char* text, std::size_t length, bool letters, bool has_letter) {
+void Fitter::token(const char* text, std::size_t length, std::string_view as_read, bool letters,
+                   bool has_letter) {
   if (length < MIN_WORD_LENGTH) return;
   if (!letters) {
-    if (has_letter) ++left_out_.not_letters;
+    if (!has_letter) return;
+    ++left_out_.not_letters;
+    if (keeping_dropped_) dropped_.not_letters.emplace_back(as_read);
   } else if (length > MAX_WORD_LENGTH) {
     ++left_out_.too_long;
+    if (keeping_dropped_) dropped_.too_long.emplace_back(as_read);
   } else {
-    word(text, static_cast<int>(length));
+    word(text, static_cast<int>(length), as_read);
   }
 }
 
 void Fitter::finish() {
+  std::stable_sort(full_left_out_.begin(), full_left_out_.end(),
+                   [](const LeftOutWord& x, const LeftOutWord& y) {
+                     if (x.bucket != y.bucket) return x.bucket < y.bucket;
+                     return x.merit != y.merit ? x.merit < y.merit : x.ordinal < y.ordinal;
+                   });
+  for (LeftOutWord& w : full_left_out_) dropped_.full_bucket.push_back(std::move(w.text));
+  full_left_out_.clear();
   std::vector<unsigned char> moved;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
@@ -331,6 +351,7 @@ struct FitCarry {
   std::size_t length = 0;
   bool letters = true;
   bool has_letter = false;
+  std::string whole;  // all of it, when the words left out are kept
 };
 
 enum : unsigned char { OTHER, LETTER, SEPARATOR };
@@ -349,9 +370,10 @@ constexpr std::array<unsigned char, 256> BYTE_KINDS = byte_kinds();
 }  // namespace
 
 IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
+  const bool keep_whole = fitter.keeping_dropped();
   FitCarry carry;
   const auto end_carried = [&] {
-    fitter.token(carry.bytes, carry.length, carry.letters, carry.has_letter);
+    fitter.token(carry.bytes, carry.length, carry.whole, carry.letters, carry.has_letter);
     carry = FitCarry{};
   };
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
@@ -367,6 +389,7 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
         if (carry.length <= MAX_WORD_LENGTH) carry.bytes[carry.length] = text[i];
         ++carry.length;
       }
+      if (keep_whole) carry.whole.append(text, i);
       if (i == size) return;
       end_carried();
     }
@@ -383,7 +406,9 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
         has_letter = has_letter || letter;
       }
       if (i < size) {
-        fitter.token(text + start, i - start, letters, has_letter);
+        fitter.token(text + start, i - start,
+                     keep_whole ? std::string_view(text + start, i - start) : std::string_view(), letters,
+                     has_letter);
         continue;
       }
       // Still open at the end of the read: it goes on into the next one.
@@ -392,6 +417,7 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
       std::memcpy(carry.bytes, text + start, std::min<std::size_t>(carry.length, MAX_WORD_LENGTH + 1));
       carry.letters = letters;
       carry.has_letter = has_letter;
+      if (keep_whole) carry.whole.assign(text + start, size - start);
     }
   });
   if (result == IntakeResult::ok && carry.open) end_carried();

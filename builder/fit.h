@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "intake.h"
@@ -67,18 +68,30 @@ struct LeftOut {
   unsigned long long too_long = 0;  // letters only, more than 15
 };
 
+// The words a fitting left out, as they were read, when they are asked for:
+// by cause, those of full buckets by bucket, best first, the others in the
+// order of the list.
+struct Dropped {
+  std::vector<std::string> full_bucket, not_letters, duplicate, too_long;
+};
+
 // Takes the tokens of a list and keeps, in each bucket, its best
 // BUCKET_CAPACITY words once each, in the store's record areas.
 class Fitter {
  public:
   Fitter(WordStore& store, Ranking& ranking);
-  // Every token of the list, in order; WIDE_READ bytes of text may be read,
-  // and all of them when the token is longer.
-  void token(const char* text, std::size_t length, bool letters_only, bool has_letter);
+  // Keeps the words left out, for dropped(); before the first token.
+  void keep_dropped() { keeping_dropped_ = true; }
+  bool keeping_dropped() const { return keeping_dropped_; }
+  // Every token of the list, in order: WIDE_READ bytes of text may be read,
+  // and as_read is all of it when the words left out are kept.
+  void token(const char* text, std::size_t length, std::string_view as_read, bool letters_only,
+             bool has_letter);
   // Puts each bucket's words in list order and sets the store's counts.
   void finish();
 
   const LeftOut& left_out() const { return left_out_; }
+  const Dropped& dropped() const { return dropped_; }
   // Words offered to a bucket, duplicates not counted.
   unsigned long long offered(int bucket) const { return offered_[bucket]; }
 
@@ -88,9 +101,17 @@ class Fitter {
     std::vector<std::uint32_t> merits;    // per slot
     std::vector<std::uint16_t> heap;      // the slots, the worst on top, once the bucket is full
     std::vector<std::uint16_t> index;     // open addressing by key: slot + 1, 0 for none
+    std::vector<std::string> texts;       // per slot, as read, when the words left out are kept
+  };
+  // A word a full bucket left out, until they are put in order.
+  struct LeftOutWord {
+    int bucket;
+    std::uint32_t merit;
+    std::uint32_t ordinal;
+    std::string text;
   };
 
-  void word(const char* text, int length);
+  void word(const char* text, int length, std::string_view as_read);
   bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
   std::size_t probe(int bucket, const unsigned char* record) const;
 
@@ -100,6 +121,9 @@ class Fitter {
   unsigned long long offered_[dictformat::BUCKET_COUNT] = {};
   std::uint32_t ordinal_ = 0;
   LeftOut left_out_;
+  bool keeping_dropped_ = false;
+  std::vector<LeftOutWord> full_left_out_;
+  Dropped dropped_;
 };
 
 // Reads the whole input into the fitter.

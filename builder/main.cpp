@@ -86,11 +86,14 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
   return false;
 }
 
-enum Option { FIT, RANK, HELP, VERSION };
-constexpr cli::OptionSpec OPTIONS[] = {{"fit", false}, {"rank", true}, {"help", false}, {"version", false}};
+enum Option { FIT, RANK, DROPPED, HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {
+    {"fit", false}, {"rank", true}, {"dropped", true}, {"help", false}, {"version", false}};
 
 void report_usage(const char* name) {
-  cli::report("Usage: %s [--fit] [--rank FILE]... [--help] [--version] [--] input.txt output.dct\n", name);
+  cli::report(
+      "Usage: %s [--fit] [--rank FILE]... [--dropped FILE] [--help] [--version] [--] input.txt output.dct\n",
+      name);
 }
 
 void print_help(const char* name) {
@@ -105,6 +108,9 @@ void print_help(const char* name) {
                 "  --rank FILE  with --fit: the best words are those FILE ranks highest (one word\n"
                 "               a line, best first; or a word and a number, highest best); each\n"
                 "               more --rank FILE breaks the ties the ones before it leave\n"
+                "  --dropped FILE  with --fit: write every word left out to FILE, one a line,\n"
+                "               by cause: full buckets (bucket by bucket, best first), not\n"
+                "               letters only, duplicates, longer than 15 letters\n"
                 "  --help       show this help and end\n"
                 "  --version    show the program's version and end\n"
                 "  --           end the options: the next argument is the word list, whatever it\n"
@@ -119,6 +125,7 @@ struct Request {
   const char* output = nullptr;
   bool fit = false;
   std::vector<const char*> ranks;
+  const char* dropped = nullptr;
 };
 
 // The options in front of the paths; nothing, after its message, when the
@@ -162,6 +169,10 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
       case RANK:
         request.fit = true;
         request.ranks.push_back(option.value.data());
+        break;
+      case DROPPED:
+        request.fit = true;
+        request.dropped = option.value.data();
         break;
     }
   }
@@ -235,6 +246,39 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) 
   }
 }
 
+// The file for the words left out must be none of the others: false after its message.
+bool refuse_dropped(const Request& request, const cli::FileIdentity& dropped, const cli::FileIdentity& input,
+                    const cli::FileIdentity& output) {
+  const char* other = cli::same_identity(dropped, input)    ? "input"
+                      : cli::same_identity(dropped, output) ? "output"
+                                                            : nullptr;
+  for (const char* rank : request.ranks)
+    if (!other && cli::same_identity(dropped, cli::identify_path(rank))) other = "rank file";
+  if (!other) return false;
+  cli::report("Dropped-words file and %s are the same file: %s\n", other, request.dropped);
+  return true;
+}
+
+bool write_dropped(const char* path, const Dropped& dropped) {
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) {
+    cli::report_system_error("Error opening dropped-words file", errno);
+    return false;
+  }
+  bool written = true;
+  for (const auto* group :
+       {&dropped.full_bucket, &dropped.not_letters, &dropped.duplicate, &dropped.too_long})
+    for (const std::string& word : *group)
+      written = written && std::fwrite(word.data(), 1, word.size(), file) == word.size() &&
+                std::fputc('\n', file) != EOF;
+  const int error = errno;
+  if (std::fclose(file) != 0 || !written) {
+    cli::report_system_error("Error writing dropped-words file", written ? errno : error);
+    return false;
+  }
+  return true;
+}
+
 // The whole run; main checks standard output after it.
 int run(int argc, char** argv) {
   int status = 1;
@@ -245,8 +289,12 @@ int run(int argc, char** argv) {
   // Before anything is opened: opening a FIFO would wait, and opening the
   // output truncates it.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
-  if (cli::refuse_same_file(cli::identify_path(input_path), named_output, output_path) ||
+  const cli::FileIdentity named_input = cli::identify_path(input_path);
+  if (cli::refuse_same_file(named_input, named_output, output_path) ||
       cli::refuse_own_stream(named_output, output_path))
+    return 1;
+  if (request->dropped &&
+      refuse_dropped(*request, cli::identify_path(request->dropped), named_input, named_output))
     return 1;
   // Rank files are read whole before the output is touched: a bad one ends the run first.
   static Ranking ranking;
@@ -268,6 +316,10 @@ int run(int argc, char** argv) {
   // there: the input may be the output just opened.
   if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_stream(output), output_path))
     return finish(output, input, 1);
+  // A file for the words left out that did not exist before may be the output just made.
+  if (request->dropped && refuse_dropped(*request, cli::identify_path(request->dropped),
+                                         cli::identify_stream(input), cli::identify_stream(output)))
+    return finish(output, input, 1);
 
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
@@ -276,6 +328,7 @@ int run(int argc, char** argv) {
   }
 
   static Fitter fitter(store, ranking);
+  if (request->dropped) fitter.keep_dropped();
   switch (request->fit ? collect_to_fit(input, fitter) : collect_words(input, store)) {
     case IntakeResult::ok:
       break;
@@ -306,6 +359,7 @@ int run(int argc, char** argv) {
   }
   std::fclose(input);
   if (request->fit) report_fit(*request, fitter, ranking);
+  if (request->dropped && !write_dropped(request->dropped, fitter.dropped())) return 1;
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
