@@ -102,19 +102,20 @@ void print_help(const char* name) {
                 "Usage: %s [OPTION]... input.txt output.dct\n"
                 "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
                 "\n"
-                "  --fit        make the best dictionary the game can hold: leave out the words\n"
-                "               it cannot hold, keep each word once and each full bucket's best\n"
-                "               2000 words, in the order of the list\n"
-                "  --rank FILE  with --fit: the best words are those FILE ranks highest (one word\n"
-                "               a line, best first; or a word and a number, highest best); each\n"
-                "               more --rank FILE breaks the ties the ones before it leave\n"
-                "  --dropped FILE  with --fit: write every word left out to FILE, one a line,\n"
-                "               by cause: full buckets (bucket by bucket, best first), not\n"
-                "               letters only, duplicates, longer than 15 letters\n"
-                "  --help       show this help and end\n"
-                "  --version    show the program's version and end\n"
-                "  --           end the options: the next argument is the word list, whatever it\n"
-                "               starts with\n",
+                "  --fit             make the best dictionary the game can hold: leave out the\n"
+                "                    words it cannot hold, keep each word once and each full\n"
+                "                    bucket's best 2000 words, in the order of the list\n"
+                "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
+                "                    (one word a line, best first; or a word and a number,\n"
+                "                    highest best); each more --rank FILE breaks the ties that\n"
+                "                    the ones before it leave\n"
+                "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
+                "                    by cause: full buckets (bucket by bucket, best first), not\n"
+                "                    letters only, duplicates, longer than 15 letters\n"
+                "  --help            show this help and end\n"
+                "  --version         show the program's version and end\n"
+                "  --                end the options: the next argument is the word list,\n"
+                "                    whatever it starts with\n",
                 name);
   cli::output(text);
 }
