@@ -240,8 +240,9 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) 
       out.full_bucket, out.not_letters, out.duplicate, out.too_long);
   const auto matches = ranking.matches();
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    cli::report("Rank file %s: %zu of its %zu words matched a word of the list\n", request.ranks[i],
-                matches[i].second, matches[i].first);
+    cli::report("Rank file %s: %llu of its %llu words matched a word of the list\n", request.ranks[i],
+                static_cast<unsigned long long>(matches[i].second),
+                static_cast<unsigned long long>(matches[i].first));
     if (matches[i].second == 0)
       cli::report("Warning: no word of rank file %s is in the list\n", request.ranks[i]);
   }
