@@ -249,11 +249,14 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   const std::uint32_t merit = ranking_.merit(key_of_record(record, bucket));
   const std::size_t size = static_cast<std::size_t>(record_size(length));
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
-  const std::size_t count = b.ordinals.size();
+  const std::size_t count = b.count;
   if (count < BUCKET_CAPACITY) {
     std::memcpy(records + count * size, record, size);
-    b.ordinals.push_back(ordinal);
-    b.merits.push_back(merit);
+    ++b.count;
+    if (!ranking_.empty()) {
+      b.ordinals.push_back(ordinal);
+      b.merits.push_back(merit);
+    }
     if (keeping_dropped_) b.texts.emplace_back(as_read);
     b.index[at] = static_cast<std::uint16_t>(count + 1);
     return;
@@ -325,7 +328,7 @@ void Fitter::finish() {
   std::vector<unsigned char> moved;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-    const std::size_t count = b.ordinals.size();
+    const std::size_t count = b.count;
     store_.kept[bucket] = store_.packed[bucket] = static_cast<std::uint16_t>(count);
     store_.skipped[bucket] = 0;
     if (b.heap.empty()) continue;  // no word took another's place: in list order already

@@ -97,8 +97,11 @@ class Fitter {
 
  private:
   struct Bucket {
-    std::vector<std::uint32_t> ordinals;  // per slot
-    std::vector<std::uint32_t> merits;    // per slot
+    std::uint16_t count = 0;
+    // Per slot, only where there are rank files: without, no word takes
+    // another's place, and the slots are in list order.
+    std::vector<std::uint32_t> ordinals;
+    std::vector<std::uint32_t> merits;
     std::vector<std::uint16_t> heap;      // the slots, the worst on top, once the bucket is full
     std::vector<std::uint16_t> index;     // open addressing by key: slot + 1, 0 for none
     std::vector<std::string> texts;       // per slot, as read, when the words left out are kept

@@ -329,9 +329,11 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
   }
 
-  static Fitter fitter(store, ranking);
-  if (request->dropped) fitter.keep_dropped();
-  switch (request->fit ? collect_to_fit(input, fitter) : collect_words(input, store)) {
+  // Only a fitting needs one; it takes storage of its own.
+  static std::optional<Fitter> fitter;
+  if (request->fit) fitter.emplace(store, ranking);
+  if (request->dropped) fitter->keep_dropped();
+  switch (request->fit ? collect_to_fit(input, *fitter) : collect_words(input, store)) {
     case IntakeResult::ok:
       break;
     case IntakeResult::read_error:
@@ -341,7 +343,7 @@ int run(int argc, char** argv) {
       cli::report("Out of memory\n");
       return finish(output, input, 1);
   }
-  if (request->fit) fitter.finish();
+  if (request->fit) fitter->finish();
   const bool overflowed = !request->fit && report_overflow(store);
 
   if (write_counts(output, count_table_of(store)) != 0) {
@@ -360,8 +362,8 @@ int run(int argc, char** argv) {
     return 1;
   }
   std::fclose(input);
-  if (request->fit) report_fit(*request, fitter, ranking);
-  if (request->dropped && !write_dropped(request->dropped, fitter.dropped())) return 1;
+  if (request->fit) report_fit(*request, *fitter, ranking);
+  if (request->dropped && !write_dropped(request->dropped, fitter->dropped())) return 1;
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
