@@ -63,6 +63,7 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "  --version         show the program's version and end\n"
       "  --                end the options: the next argument is the word list,\n"
       "                    whatever it starts with\n";
+  const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
   const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
   const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
   struct Case {
@@ -81,15 +82,15 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
       {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
        untouched},
-      {{"words.txt", "out.dct", "--fit"}, 1, "", usage(), untouched},
+      {{"words.txt", "out.dct", "--fit"}, 1, "", plain_usage, untouched},
       {{"--rank"}, 1, "", name + ": option --rank needs a value\n" + usage_with_options, untouched},
-      {{"--fit", "words.txt"}, 1, "", usage(), untouched},
+      {{"--fit", "words.txt"}, 1, "", plain_usage, untouched},
       {{"--", "--w.txt", "out.dct"}, 0, kEncoded, "", built},
       {{"--", "words.txt", "out.dct"}, 0, kEncoded, "", built},
       // Options end at the first path: what follows is a path.
       {{"words.txt", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
-      {{"--"}, 1, "", usage(), untouched},
-      {{"--", "words.txt"}, 1, "", usage(), untouched},
+      {{"--"}, 1, "", plain_usage, untouched},
+      {{"--", "words.txt"}, 1, "", plain_usage, untouched},
   };
   for (const Case& c : cases) {
     TempDir dir;
