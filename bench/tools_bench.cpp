@@ -248,6 +248,34 @@ std::string tournament_list() {
   return text;
 }
 
+// A rank file for (e): 400,000 words one a line, in lower case, best first
+// as in a frequency list: every word of the list, and others, shuffled.
+std::string rank_list(const std::string& list) {
+  std::vector<std::string> words;
+  std::unordered_set<std::string> seen;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\n', at);
+    words.push_back(list.substr(at, end - at));
+    seen.insert(words.back());
+    at = end + 1;
+  }
+  Random r;
+  r.state ^= 0x5DEECE66DULL;
+  while (words.size() < 400000) {
+    std::string word;
+    const unsigned length = 2 + r.below(14);
+    for (unsigned i = 0; i < length; ++i) word += static_cast<char>('A' + r.below(26));
+    if (seen.insert(word).second) words.push_back(word);
+  }
+  for (std::size_t i = words.size() - 1; i > 0; --i) std::swap(words[i], words[r.below(static_cast<unsigned>(i + 1))]);
+  std::string text;
+  for (std::string& word : words) {
+    for (char& c : word) c = static_cast<char>(c - 'A' + 'a');
+    text += word + '\n';
+  }
+  return text;
+}
+
 // (d) The lines of a system word list that hold letters only: a list as
 // users have them. False when there is no such list.
 bool letters_only_lines(const std::string& from, const std::string& to) {
@@ -330,7 +358,7 @@ int main(int argc, char** argv) {
   const std::string sift = DCT_WORDSIFT_PATH;
   const std::string mixed = dir + "/mixed.txt", full = dir + "/full.txt", largest = dir + "/largest.dct";
   const std::string out_dct = dir + "/out.dct", full_dct = dir + "/full.dct", listing = dir + "/listing.txt";
-  const std::string copy = dir + "/copy.txt", tournament = dir + "/tournament.txt";
+  const std::string copy = dir + "/copy.txt", tournament = dir + "/tournament.txt", ranks = dir + "/ranks.txt";
   const std::string system_list = REALISTIC_LIST, realistic = dir + "/realistic.txt";
 
   std::printf("generating inputs in %s ...\n", dir.c_str());
@@ -342,7 +370,9 @@ int main(int argc, char** argv) {
     write_file(mixed, mixed_list());
     write_file(full, full_list());
     write_file(largest, largest_dictionary());
-    write_file(tournament, tournament_list());
+    const std::string list = tournament_list();
+    write_file(tournament, list);
+    write_file(ranks, rank_list(list));
     if (!letters_only_lines(system_list, realistic)) fs::remove(realistic);
     _exit(0);
   }
@@ -402,6 +432,14 @@ int main(int argc, char** argv) {
   Row cp_e{"cp FILE COPY", {{"cp", tournament, copy}, "", copy}, mib(tournament)};
   Row kiln_e{"Wordkiln FILE out.dct", {{kiln, tournament, out_dct}, "", out_dct}, mib(tournament)};
   time_rows({&cp_e, &kiln_e}, small_runs);
+  std::printf("(f) --fit: (e) with a rank file of 400,000 words (%.1f MiB), and (a), %d runs\n", mib(ranks),
+              small_runs);
+  Row cat_f{"cat LIST RANKS > COPY", {{"cat", tournament, ranks}, copy, ""}, mib(tournament) + mib(ranks)};
+  Row fit_f{"Wordkiln --rank RANKS FILE out.dct", {{kiln, "--rank", ranks, tournament, out_dct}, "", out_dct},
+            mib(tournament) + mib(ranks)};
+  time_rows({&cat_f, &fit_f}, small_runs);
+  Row fit_a{"Wordkiln --fit (a) out.dct", {{kiln, "--fit", mixed, out_dct}, "", out_dct}, mib(mixed)};
+  time_rows({&fit_a}, runs);
 
   std::printf("\ngoals\n");
   goal("Wordkiln (a) / wc -w (a)", kiln_a.t.seconds / wc_a.t.seconds, 0.2, "x");
@@ -415,14 +453,20 @@ int main(int argc, char** argv) {
     goal("Wordkiln " + name + ", peak memory", k.peak_mib, 6, "MiB");
   }
   goal("Wordkiln (a), peak memory", kiln_a.t.peak_mib, 6, "MiB");
+  goal("Wordkiln --rank (f) / cat of the list and the rank file, wall", fit_f.t.seconds / cat_f.t.seconds, 4, "x");
+  goal("Wordkiln --rank (f), peak memory, less (e)'s and the rank file's", fit_f.t.peak_mib - kiln_e.t.peak_mib - mib(ranks),
+       0, "MiB");
+  goal("Wordkiln --fit (a), peak memory, less (a)'s", fit_a.t.peak_mib - kiln_a.t.peak_mib, 0, "MiB");
   goal("Wordsift (c) / cat of its listing, wall", sift_c.t.seconds / cat_c.t.seconds, 1.5, "x");
   goal("Wordsift (b), peak memory", sift_b.t.peak_mib, 4, "MiB");
   goal("Wordsift (c), peak memory", sift_c.t.peak_mib, 4, "MiB");
-  // The programs' own statuses: (a), (d) and (e) overflow their buckets.
+  // The programs' own statuses: (a), (d) and (e) overflow their buckets; --fit succeeds.
   const bool statuses = kiln_a.t.status == 1 && kiln_b.t.status == 0 && sift_b.t.status == 0 &&
-                        sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1) && kiln_e.t.status == 1;
+                        sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1) && kiln_e.t.status == 1 &&
+                        fit_f.t.status == 0 && fit_a.t.status == 0;
   if (!statuses) ++failures;
-  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1: %s\n", statuses ? "as expected" : "UNEXPECTED");
+  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1, (f) 0, 0: %s\n",
+              statuses ? "as expected" : "UNEXPECTED");
 
   if (keep.empty()) fs::remove_all(dir);
   std::printf("\n%s\n", failures == 0 ? "all goals met" : "some goals missed");

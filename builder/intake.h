@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <span>
 
 #include "word_store.h"
 
@@ -17,7 +19,13 @@ enum class IntakeResult {
 // with an ASCII letter to its bucket, in input order. Tokens are runs of
 // bytes other than space, carriage return and line feed, of any length and
 // across reads. A UTF-8 byte-order mark at the very start is not part of
-// the first token.
+// the first token; a UTF-16 one, of either byte order, makes the list the
+// same text in UTF-8.
 IntakeResult collect_words(std::FILE* input, WordStore& store);
+
+// Reads the whole input and hands it to take, read after read: at most
+// READ_CHUNK bytes each, which may be read on for WIDE_READ bytes, with a
+// byte-order mark at the start left out and UTF-16 made UTF-8 as above.
+IntakeResult read_list(std::FILE* input, const std::function<void(std::span<const unsigned char>)>& take);
 
 }  // namespace wordkiln

@@ -1,9 +1,15 @@
 // Wordkiln: turns a plain word list into the game's packed dictionary file.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "cli/cli.h"
+#include "cli/options.h"
 #include "dictformat/dictformat.h"
+#include "fit.h"
 #include "intake.h"
 #include "writer.h"
 
@@ -80,20 +86,223 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
   return false;
 }
 
+enum Option { FIT, RANK, DROPPED, HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {
+    {"fit", false}, {"rank", true}, {"dropped", true}, {"help", false}, {"version", false}};
+
+void report_usage(const char* name) {
+  cli::report(
+      "Usage: %s [--fit] [--rank FILE]... [--dropped FILE] [--help] [--version] [--] input.txt output.dct\n",
+      name);
+}
+
+void print_help(const char* name) {
+  char text[2048];
+  std::snprintf(text, sizeof text,
+                "Usage: %s [OPTION]... input.txt output.dct\n"
+                "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+                "\n"
+                "  --fit             make the best dictionary the game can hold: leave out the\n"
+                "                    words it cannot hold, keep each word once and each full\n"
+                "                    bucket's best 2000 words, in the order of the list\n"
+                "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
+                "                    (one word a line, best first; or a word and a number,\n"
+                "                    highest best); each more --rank FILE breaks the ties that\n"
+                "                    the ones before it leave\n"
+                "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
+                "                    by cause: full buckets (bucket by bucket, best first), not\n"
+                "                    letters only, duplicates, longer than 15 letters\n"
+                "  --help            show this help and end\n"
+                "  --version         show the program's version and end\n"
+                "  --                end the options: the next argument is the word list,\n"
+                "                    whatever it starts with\n",
+                name);
+  cli::output(text);
+}
+
+// What the command line asks for.
+struct Request {
+  const char* input = nullptr;
+  const char* output = nullptr;
+  bool fit = false;
+  std::vector<const char*> ranks;
+  const char* dropped = nullptr;
+};
+
+// The options in front of the paths; nothing, after its message, when the
+// run ends with them.
+std::optional<Request> read_command_line(int argc, char** argv, int& status) {
+  const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
+  const cli::ParsedArguments parsed = cli::parse_options(
+      {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
+  status = 1;
+  const int problem_size = static_cast<int>(parsed.problem.size());
+  switch (parsed.result) {
+    case cli::OptionsResult::ok:
+      break;
+    case cli::OptionsResult::unknown_option:
+      cli::report("%s: unknown option %.*s\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return std::nullopt;
+    case cli::OptionsResult::missing_value:
+      cli::report("%s: option %.*s needs a value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return std::nullopt;
+    case cli::OptionsResult::needless_value:
+      cli::report("%s: option %.*s takes no value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return std::nullopt;
+  }
+  Request request;
+  for (const cli::GivenOption& option : parsed.options) {
+    switch (option.spec) {
+      case HELP:
+        status = 0;
+        print_help(name);
+        return std::nullopt;
+      case VERSION:
+        status = 0;
+        cli::output("Wordkiln (" DCT_PROJECT_NAME ") " DCT_VERSION "\n");
+        return std::nullopt;
+      case FIT:
+        request.fit = true;
+        break;
+      case RANK:
+        request.fit = true;
+        request.ranks.push_back(option.value.data());
+        break;
+      case DROPPED:
+        request.fit = true;
+        request.dropped = option.value.data();
+        break;
+    }
+  }
+  if (parsed.operands.size() != 2) {
+    cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", name);
+    return std::nullopt;
+  }
+  request.input = parsed.operands[0];
+  request.output = parsed.operands[1];
+  return request;
+}
+
+// Reads the rank files, in order; false after its message.
+bool read_rank_files(const Request& request, const cli::FileIdentity& output, Ranking& ranking) {
+  for (const char* path : request.ranks) {
+    if (cli::same_identity(cli::identify_path(path), output)) {
+      cli::report("Rank file and output are the same file: %s\n", path);
+      return false;
+    }
+    std::FILE* file = cli::open_file(path, "rb");
+    if (!file) {
+      const int error = errno;
+      cli::report("Error opening rank file %s: %s\n", path, std::strerror(error));
+      return false;
+    }
+    long line = 0;
+    const RankResult result = ranking.add_file(file, line);
+    const int error = errno;
+    std::fclose(file);
+    switch (result) {
+      case RankResult::ok:
+        break;
+      case RankResult::bad_line:
+        cli::report("Rank file %s, line %ld: neither a word nor a word and a number\n", path, line);
+        return false;
+      case RankResult::read_error:
+        cli::report("Error reading rank file %s: %s\n", path, std::strerror(error));
+        return false;
+      case RankResult::out_of_memory:
+        cli::report("Out of memory\n");
+        return false;
+    }
+  }
+  ranking.finish();
+  return true;
+}
+
+// What a fitting left out and kept, after the file is written.
+void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) {
+  unsigned long long written = 0;
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    written += store.kept[bucket];
+    const unsigned long long offered = fitter.offered(bucket);
+    if (offered <= BUCKET_CAPACITY) continue;
+    cli::report("Full bucket of length %d starting with %c: %llu words offered, %d kept, %llu left out\n",
+                dictformat::bucket_length(bucket), 'A' + dictformat::bucket_letter(bucket), offered,
+                BUCKET_CAPACITY, offered - BUCKET_CAPACITY);
+  }
+  const LeftOut& out = fitter.left_out();
+  cli::report("Words written: %llu\n", written);
+  cli::report(
+      "Words left out: %llu for full buckets, %llu not letters only, %llu duplicates, %llu longer than 15 "
+      "letters\n",
+      out.full_bucket, out.not_letters, out.duplicate, out.too_long);
+  const auto matches = ranking.matches();
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    cli::report("Rank file %s: %llu of its %llu words matched a word of the list\n", request.ranks[i],
+                static_cast<unsigned long long>(matches[i].second),
+                static_cast<unsigned long long>(matches[i].first));
+    if (matches[i].second == 0)
+      cli::report("Warning: no word of rank file %s is in the list\n", request.ranks[i]);
+  }
+}
+
+// The file for the words left out must be none of the others: false after its message.
+bool refuse_dropped(const Request& request, const cli::FileIdentity& dropped, const cli::FileIdentity& input,
+                    const cli::FileIdentity& output) {
+  const char* other = cli::same_identity(dropped, input)    ? "input"
+                      : cli::same_identity(dropped, output) ? "output"
+                                                            : nullptr;
+  for (const char* rank : request.ranks)
+    if (!other && cli::same_identity(dropped, cli::identify_path(rank))) other = "rank file";
+  if (!other) return false;
+  cli::report("Dropped-words file and %s are the same file: %s\n", other, request.dropped);
+  return true;
+}
+
+bool write_dropped(const char* path, const Dropped& dropped) {
+  std::FILE* file = cli::open_file(path, "w");
+  if (!file) {
+    cli::report_system_error("Error opening dropped-words file", errno);
+    return false;
+  }
+  bool written = true;
+  cli::clear_write_error();
+  for (const auto* group :
+       {&dropped.full_bucket, &dropped.not_letters, &dropped.duplicate, &dropped.too_long})
+    for (const std::string& word : *group)
+      written = written && std::fwrite(word.data(), 1, word.size(), file) == word.size() &&
+                std::fputc('\n', file) != EOF;
+  const int error = written ? cli::close_output(file) : cli::write_error();
+  if (!written) std::fclose(file);
+  if (error != 0) {
+    cli::report_system_error("Error writing dropped-words file", error);
+    return false;
+  }
+  return true;
+}
+
 // The whole run; main checks standard output after it.
 int run(int argc, char** argv) {
-  if (argc != 3) {
-    cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", argv[0] ? argv[0] : "Wordkiln");
-    return 1;
-  }
-  const char* input_path = argv[1];
-  const char* output_path = argv[2];
+  int status = 1;
+  const auto request = read_command_line(argc, argv, status);
+  if (!request) return status;
+  const char* input_path = request->input;
+  const char* output_path = request->output;
   // Before anything is opened: opening a FIFO would wait, and opening the
   // output truncates it.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
-  if (cli::refuse_same_file(cli::identify_path(input_path), named_output, output_path) ||
+  const cli::FileIdentity named_input = cli::identify_path(input_path);
+  if (cli::refuse_same_file(named_input, named_output, output_path) ||
       cli::refuse_own_stream(named_output, output_path))
     return 1;
+  if (request->dropped &&
+      refuse_dropped(*request, cli::identify_path(request->dropped), named_input, named_output))
+    return 1;
+  // Rank files are read whole before the output is touched: a bad one ends the run first.
+  static Ranking ranking;
+  if (request->fit && !read_rank_files(*request, named_output, ranking)) return 1;
   std::FILE* output = cli::open_file(output_path, "wb");
   if (!output) {
     cli::report_system_error("Error opening output file", errno);
@@ -111,6 +320,10 @@ int run(int argc, char** argv) {
   // there: the input may be the output just opened.
   if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_stream(output), output_path))
     return finish(output, input, 1);
+  // A file for the words left out that did not exist before may be the output just made.
+  if (request->dropped && refuse_dropped(*request, cli::identify_path(request->dropped),
+                                         cli::identify_stream(input), cli::identify_stream(output)))
+    return finish(output, input, 1);
 
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
@@ -118,7 +331,11 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
   }
 
-  switch (collect_words(input, store)) {
+  // Only a fitting needs one; it takes storage of its own.
+  static std::optional<Fitter> fitter;
+  if (request->fit) fitter.emplace(store, ranking);
+  if (request->dropped) fitter->keep_dropped();
+  switch (request->fit ? collect_to_fit(input, *fitter) : collect_words(input, store)) {
     case IntakeResult::ok:
       break;
     case IntakeResult::read_error:
@@ -128,7 +345,8 @@ int run(int argc, char** argv) {
       cli::report("Out of memory\n");
       return finish(output, input, 1);
   }
-  const bool overflowed = report_overflow(store);
+  if (request->fit) fitter->finish();
+  const bool overflowed = !request->fit && report_overflow(store);
 
   if (write_counts(output, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
@@ -146,6 +364,8 @@ int run(int argc, char** argv) {
     return 1;
   }
   std::fclose(input);
+  if (request->fit) report_fit(*request, *fitter, ranking);
+  if (request->dropped && !write_dropped(request->dropped, fitter->dropped())) return 1;
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;

@@ -13,13 +13,12 @@ namespace wordkiln {
 
 inline constexpr int BUCKET_CAPACITY = 2000;
 
-// Each bucket has room for BUCKET_CAPACITY records, back to back, and after
-// them for the rest of what packing the last one writes. Buckets follow one
-// another in bucket order.
+// Each bucket has room for BUCKET_CAPACITY records, back to back, and the
+// buckets follow one another in bucket order with nothing between them:
+// full buckets lie in memory as they lie in the file.
 constexpr std::size_t record_area_size(int bucket) {
   return std::size_t{BUCKET_CAPACITY} *
-             static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket))) +
-         WIDE_WRITE;
+         static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
 }
 
 constexpr std::array<std::size_t, dictformat::BUCKET_COUNT + 1> record_area_starts() {
@@ -38,7 +37,7 @@ inline constexpr std::size_t RECORD_AREA_BYTES = RECORD_AREA_STARTS[dictformat::
 // or is emptied by reset_store. Only the pages of its record areas that
 // records reach are ever touched, and only the packed records count.
 struct WordStore {
-  unsigned char records[RECORD_AREA_BYTES];
+  unsigned char records[RECORD_AREA_BYTES + WIDE_WRITE];
   // The words taken into each bucket, at most BUCKET_CAPACITY: the bucket's
   // count in the file, the word that could not be packed and those after it
   // included.
@@ -80,7 +79,15 @@ inline void keep_word(WordStore& store, const char* text, int length, int letter
   const std::size_t size = static_cast<std::size_t>(dictformat::record_size(length));
   unsigned char* record = store.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)] + kept * size;
   if (letters_only) {
-    pack_letters(text, length, record);
+    // Packing writes WIDE_WRITE bytes: not past the bucket's last record
+    // into the next bucket's first ones.
+    if (kept * size + WIDE_WRITE <= BUCKET_CAPACITY * size) {
+      pack_letters(text, length, record);
+    } else {
+      unsigned char last[WIDE_WRITE];
+      pack_letters(text, length, last);
+      std::memcpy(record, last, size);
+    }
     store.packed[bucket] = static_cast<std::uint16_t>(kept + 1);
   } else {
     std::memcpy(store.unpackable[bucket], text, static_cast<std::size_t>(length));

@@ -50,11 +50,16 @@ struct Pieces {
   std::FILE* output;
   unsigned char* bytes;  // PIECE_BYTES of them
   std::size_t used = 0;
+  // While the records of the piece lie back to back in the store (as those
+  // of full buckets do), they are written from there, not copied.
+  const unsigned char* in_place = nullptr;
 
   // Writes the piece; false when the write fell short.
   bool put() {
-    const bool written = std::fwrite(bytes, 1, used, output) == used;
+    const unsigned char* from = in_place ? in_place : bytes;
+    const bool written = std::fwrite(from, 1, used, output) == used;
     used = 0;
+    in_place = nullptr;
     return written;
   }
   // Makes room for the next record: false when the piece it ends fell short.
@@ -62,7 +67,13 @@ struct Pieces {
   // Adds as many of count records of size bytes as the piece takes; gives how many.
   std::size_t add(const unsigned char* records, std::size_t count, std::size_t size) {
     const std::size_t taken = std::min(count, (LAST_RECORD_START - used) / size + 1);
-    std::memcpy(bytes + used, records, taken * size);
+    if (used == 0) {
+      in_place = records;
+    } else if (in_place && in_place + used != records) {
+      std::memcpy(bytes, in_place, used);
+      in_place = nullptr;
+    }
+    if (!in_place) std::memcpy(bytes + used, records, taken * size);
     used += taken * size;
     return taken;
   }

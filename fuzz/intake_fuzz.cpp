@@ -23,6 +23,7 @@ struct Model {
 };
 
 Model expected;
+std::size_t text_size;  // of the text the model read: a UTF-16 list's is its UTF-8
 
 bool separator(std::uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
 
@@ -55,20 +56,70 @@ void model_word(const std::uint8_t* word, std::size_t length) {
   expected.records[bucket].insert(expected.records[bucket].end(), record, record + (5 * length + 2) / 8);
 }
 
-void model(const std::uint8_t* data, std::size_t size) {
+void put_utf8(std::string& out, unsigned c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A list with a UTF-16 byte-order mark, as the UTF-8 text it stands for:
+// a code unit that is no character, or half of one at the end, is U+FFFD.
+std::string utf8_of_utf16(const std::uint8_t* data, std::size_t size) {
+  const bool big = data[0] == 0xFE;
+  std::vector<unsigned> units;
+  for (std::size_t at = 2; at + 1 < size; at += 2)
+    units.push_back(big ? (data[at] << 8) | data[at + 1] : (data[at + 1] << 8) | data[at]);
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const unsigned u = units[i];
+    const bool high = u >= 0xD800 && u < 0xDC00, low = u >= 0xDC00 && u < 0xE000;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      put_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00));
+    } else {
+      put_utf8(out, high || low ? 0xFFFD : u);
+    }
+  }
+  if (size % 2 != 0) put_utf8(out, 0xFFFD);
+  return out;
+}
+
+void model_text(const std::uint8_t* data, std::size_t size, bool skip_utf8_mark) {
+  text_size = size;
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
     expected.records[bucket].clear();
     expected.unpackable[bucket].clear();
     expected.kept[bucket] = 0;
     expected.skipped[bucket] = 0;
   }
-  std::size_t at = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+  std::size_t at =
+      skip_utf8_mark && size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
   while (at < size) {
     while (at < size && separator(data[at])) ++at;
     const std::size_t start = at;
     while (at < size && !separator(data[at])) ++at;
     const std::size_t length = at - start;
     if (length >= 2 && length <= 15 && code_of(data[start]) >= 0) model_word(data + start, length);
+  }
+}
+
+void model(const std::uint8_t* data, std::size_t size) {
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+    const std::string text = utf8_of_utf16(data, size);
+    model_text(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false);
+  } else {
+    model_text(data, size, true);
   }
 }
 
@@ -101,7 +152,7 @@ void check(const std::uint8_t* data, std::size_t size) {
                              static_cast<std::size_t>(length)) == 0);
     kept_bytes += static_cast<std::size_t>(kept) * static_cast<std::size_t>(length);
   }
-  FUZZ_CHECK(kept_bytes <= size);
+  FUZZ_CHECK(kept_bytes <= text_size);
 }
 
 }  // namespace

@@ -207,9 +207,9 @@ std::vector<Row> rows() {
   r.push_back(kiln("byte 128 to 255 inside a word", "caf\xE9\n", 1, "",
                    "Could not pack word caf\xE9\nFailed to write word data\n", dictionary({{bucket(4, 'C'), 1}}, "")));
   r.push_back(kiln("UTF-8 byte-order mark", "\xEF\xBB\xBFox\n", 0, kEncoded, "", one_ox));
-  // UTF-16 puts a NUL or a byte-order mark before every letter: no token
-  // starts with a letter, so nothing is kept.
-  r.push_back(kiln("UTF-16 text", "\xFF\xFE" "C\0A\0T\0\r\0\n\0O\0X\0\r\0\n\0"s, 0, kEncoded, "", kEmptyDictionary));
+  // UTF-16 with its byte-order mark reads as the same text in UTF-8.
+  r.push_back(kiln("UTF-16 text", "\xFF\xFE" "C\0A\0T\0\r\0\n\0O\0X\0\r\0\n\0"s, 0, kEncoded, "",
+                   dictionary({{bucket(2, 'O'), 1}, {bucket(3, 'C'), 1}}, "\xB8\x04\xC0"s)));
   r.push_back(kiln("a 50 MB single token", "ox " + std::string(50'000'000, 'Q') + " ox", 0, kEncoded, "", two_ox));
   r.push_back(kiln("only separators", repeated(" \r\n", 5000), 0, kEncoded, "", kEmptyDictionary));
   r.push_back(kiln("no final line end", "ox", 0, kEncoded, "", one_ox));

@@ -196,6 +196,81 @@ TEST_F(IntakeTest, TokensAcrossReadChunksStayWhole) {
   for (const Chunked& c : cases) EXPECT_EQ(intake_of(c.input), c.kept) << c.input.size();
 }
 
+std::string utf8_of(const std::vector<char32_t>& text) {
+  std::string bytes;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+// With its byte-order mark; code units below 0x10000 stand for themselves,
+// so a lone surrogate can be written too.
+std::string utf16_of(const std::vector<char32_t>& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  const auto unit = [&](unsigned u) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  };
+  for (const char32_t c : text) {
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return bytes;
+}
+
+TEST_F(IntakeTest, AUtf16ListReadsAsTheSameTextInUtf8) {
+  // Words of ASCII letters, words with accented letters, other scripts and
+  // characters beyond the first 65536 among them, over many reads.
+  const std::vector<char32_t> extras = {0xE9, 0xFC, 0x3B1, 0x4E2D, 0x1F600, 0x10348, 0xFEFF, 0x2028};
+  std::vector<char32_t> text;
+  std::uint32_t state = 3;
+  const auto next = [&state](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  while (text.size() < 3 * READ_CHUNK) {
+    const std::uint32_t length = 1 + next(9);
+    for (std::uint32_t i = 0; i < length; ++i)
+      text.push_back(next(12) == 0 ? extras[next(static_cast<std::uint32_t>(extras.size()))]
+                                   : static_cast<char32_t>((next(2) ? 'a' : 'A') + next(26)));
+    text.push_back(next(3) == 0 ? U'\r' : next(2) ? U'\n' : U' ');
+  }
+  collect(utf8_of(text), *store_);
+  const std::vector<Kept> expected = contents(*store_);
+  ASSERT_GT(expected.size(), 10000u);
+  for (const bool big_endian : {false, true}) {
+    EXPECT_EQ(intake_of(utf16_of(text, big_endian)), expected) << big_endian;
+    // Cut in the middle of a code unit and of a surrogate pair: what is
+    // left of them reads as U+FFFD.
+    std::string cut = utf16_of({U'o', U'x', U' ', U'y', U'a', U'k', 0x1F600}, big_endian);
+    EXPECT_EQ(intake_of(cut.substr(0, cut.size() - 2)), intake_of("ox yak\xEF\xBF\xBD")) << big_endian;
+    EXPECT_EQ(intake_of(cut.substr(0, cut.size() - 3)), intake_of("ox yak\xEF\xBF\xBD")) << big_endian;
+    EXPECT_EQ(intake_of(cut.substr(0, cut.size() - 1)), intake_of("ox yak\xEF\xBF\xBD\xEF\xBF\xBD"));
+    EXPECT_EQ(intake_of(utf16_of({0xD800, U'Q', U'I', U' ', 0xDC00, U'O', U'X'}, big_endian)),
+              intake_of("\xEF\xBF\xBDQI \xEF\xBF\xBDOX"));
+  }
+}
+
 // A stream that gives good words up to a point and then fails, as a disk
 // or a network share can in the middle of a large list.
 struct FailingSource {

@@ -38,6 +38,221 @@ TEST(Wordkiln, WrongArgumentCountsShowUsageAndCreateNothing) {
   }
 }
 
+// Options in front of the paths: each run's status, both streams and the
+// folder it leaves, which starts with words.txt and --w.txt.
+TEST(Wordkiln, OptionsOnTheCommandLine) {
+  const std::string name = harness::invoked_name(Program::wordkiln);
+  const std::string usage_with_options =
+      "Usage: " + name + " [--fit] [--rank FILE]... [--dropped FILE] [--help] [--version] [--] input.txt output.dct\n";
+  const std::string help =
+      "Usage: " + name +
+      " [OPTION]... input.txt output.dct\n"
+      "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+      "\n"
+      "  --fit             make the best dictionary the game can hold: leave out the\n"
+      "                    words it cannot hold, keep each word once and each full\n"
+      "                    bucket's best 2000 words, in the order of the list\n"
+      "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
+      "                    (one word a line, best first; or a word and a number,\n"
+      "                    highest best); each more --rank FILE breaks the ties that\n"
+      "                    the ones before it leave\n"
+      "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
+      "                    by cause: full buckets (bucket by bucket, best first), not\n"
+      "                    letters only, duplicates, longer than 15 letters\n"
+      "  --help            show this help and end\n"
+      "  --version         show the program's version and end\n"
+      "  --                end the options: the next argument is the word list,\n"
+      "                    whatever it starts with\n";
+  const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
+  const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
+  const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, help, "", untouched},
+      {{"--help", "words.txt", "out.dct"}, 0, help, "", untouched},
+      {{"--version"}, 0, "Wordkiln (dcttools) " DCT_VERSION "\n", "", untouched},
+      {{"--bogus", "words.txt", "out.dct"}, 1, "", name + ": unknown option --bogus\n" + usage_with_options, untouched},
+      {{"--w.txt", "out.dct"}, 1, "", name + ": unknown option --w.txt\n" + usage_with_options, untouched},
+      {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
+      {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
+       untouched},
+      {{"words.txt", "out.dct", "--fit"}, 1, "", plain_usage, untouched},
+      {{"--rank"}, 1, "", name + ": option --rank needs a value\n" + usage_with_options, untouched},
+      {{"--fit", "words.txt"}, 1, "", plain_usage, untouched},
+      {{"--", "--w.txt", "out.dct"}, 0, kEncoded, "", built},
+      {{"--", "words.txt", "out.dct"}, 0, kEncoded, "", built},
+      // Options end at the first path: what follows is a path.
+      {{"words.txt", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
+      {{"--"}, 1, "", plain_usage, untouched},
+      {{"--", "words.txt"}, 1, "", plain_usage, untouched},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", "CAT\n");
+    dir.write("--w.txt", "CAT\n");
+    const harness::RunResult r = dir.run(Program::wordkiln, c.args);
+    const std::string label = c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)";
+    EXPECT_EQ(r.status, c.status) << label;
+    EXPECT_EQ(r.out, host_text(c.out)) << label;
+    EXPECT_EQ(r.err, host_text(c.err)) << label;
+    EXPECT_EQ(dir.names(), c.names) << label;
+  }
+}
+
+// Five-letter words that start with Q, distinct and alphabetical: QAAAA, QAAAB, ...
+std::vector<std::string> q_words(int count) {
+  std::vector<std::string> words;
+  for (int i = 0; i < count; ++i) {
+    std::string word = "Q";
+    for (int n = i, k = 0; k < 4; ++k, n /= 26) word.insert(1, 1, static_cast<char>('A' + n % 26));
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::string lines(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += word + "\n";
+  return text;
+}
+
+// --fit cases: each list and rank files, its status and both streams, and
+// the dictionary it must give: that of a two-argument run on the list of
+// the words that ought to be kept, in their order.
+TEST(Wordkiln, FitCases) {
+  const std::vector<std::string> q = q_words(2005);
+  const std::vector<std::string> first_2000(q.begin(), q.begin() + 2000);
+  // The last five ranked first: they and the first 1995 stay.
+  std::vector<std::string> ranked_kept(q.begin(), q.begin() + 1995);
+  ranked_kept.insert(ranked_kept.end(), q.end() - 5, q.end());
+  const std::string full_line = "Full bucket of length 5 starting with Q: 2005 words offered, 2000 kept, 5 left out\n";
+  const auto summary = [](int written, int full, int not_letters, int duplicates, int too_long) {
+    return "Words written: " + std::to_string(written) + "\nWords left out: " + std::to_string(full) +
+           " for full buckets, " + std::to_string(not_letters) + " not letters only, " + std::to_string(duplicates) +
+           " duplicates, " + std::to_string(too_long) + " longer than 15 letters\n";
+  };
+  std::string scored_all;
+  for (std::size_t i = 0; i < q.size(); ++i) scored_all += q[i] + "," + (i < 3 ? "2" : "1") + "\n";
+  struct Case {
+    const char* label;
+    std::string list;
+    std::vector<std::pair<std::string, std::string>> ranks;  // name, bytes
+    std::vector<std::string> kept;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"no rank file: the first 2000", lines(q), {}, first_2000, full_line + summary(2000, 5, 0, 0, 0)},
+      {"a plain rank file", lines(q), {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}}, ranked_kept,
+       full_line + summary(2000, 5, 0, 0, 0) + "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
+      {"a scored file, then a plain one for its ties",
+       lines(q),
+       {{"s.txt", scored_all}, {"p.txt", "# the last five\n" + lines(std::vector<std::string>(q.end() - 5, q.end()))}},
+       [&] {
+         std::vector<std::string> kept(q.begin(), q.begin() + 1995);
+         kept.insert(kept.end(), q.end() - 5, q.end());
+         return kept;
+       }(),
+       full_line + summary(2000, 5, 0, 0, 0) + "Rank file s.txt: 2005 of its 2005 words matched a word of the list\n" +
+           "Rank file p.txt: 5 of its 5 words matched a word of the list\n"},
+      {"apostrophes, hyphens, duplicates, 16 letters",
+       "don't Cat co-op cat ABCDEFGHIJKLMNOP 1990 'tis CAT zz x\r\nDog\n",
+       {},
+       {"Cat", "zz", "Dog"},
+       summary(3, 0, 3, 2, 1)},
+      {"a rank file that matches nothing",
+       "cat dog\n",
+       {{"r.txt", "\xEF\xBB\xBFyak 3\r\nox 2\r\n"}},
+       {"cat", "dog"},
+       summary(2, 0, 0, 0, 0) + "Rank file r.txt: 0 of its 2 words matched a word of the list\n" +
+           "Warning: no word of rank file r.txt is in the list\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", c.list);
+    dir.write("kept.txt", lines(c.kept));
+    std::vector<std::string> args;
+    for (const auto& [name, bytes] : c.ranks) {
+      dir.write(name, bytes);
+      args.push_back("--rank");
+      args.push_back(name);
+    }
+    if (c.ranks.empty()) args.push_back("--fit");
+    args.push_back("words.txt");
+    args.push_back("out.dct");
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 0) << c.label;
+    EXPECT_EQ(r.out, host_text(kEncoded)) << c.label;
+    EXPECT_EQ(r.err, host_text(c.err)) << c.label;
+    ASSERT_EQ(dir.run(Program::wordkiln, {"kept.txt", "kept.dct"}).status, 0) << c.label;
+    ASSERT_TRUE(dir.read("kept.dct"));
+    EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *dir.read("kept.dct"))) << c.label;
+  }
+}
+
+TEST(Wordkiln, FitWritesTheWordsLeftOutByCause) {
+  TempDir dir;
+  // Two rank files: the first ranks QAAAC above the rest of the Q words,
+  // the second breaks its ties: QAAAD and QAAAE next, QAAAA last.
+  const std::vector<std::string> q = q_words(2003);
+  dir.write("words.txt", "co-op " + lines(q) + "qaaab ABCDEFGHIJKLMNOPQ don't\n");
+  dir.write("first.txt", "QAAAC 9\nQAAAA 1\nQAAAD 1\nQAAAE 1\nQAAAB 1\n");
+  dir.write("second.txt", "QAAAD\nQAAAE\nQAAAB\n");
+  const harness::RunResult r =
+      dir.run(Program::wordkiln, {"--rank", "first.txt", "--rank=second.txt", "--dropped", "left.txt", "words.txt",
+                                  "out.dct"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, host_text(kEncoded));
+  // Ranked: QAAAC, QAAAD, QAAAE, QAAAB, QAAAA, then the rest in list order:
+  // the last three of those go.
+  std::string left = lines({q[2000], q[2001], q[2002]}) + "co-op\ndon't\nqaaab\nABCDEFGHIJKLMNOPQ\n";
+  EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(left)));
+  EXPECT_EQ(r.err, host_text("Full bucket of length 5 starting with Q: 2003 words offered, 2000 kept, 3 left out\n"
+                             "Words written: 2000\n"
+                             "Words left out: 3 for full buckets, 2 not letters only, 1 duplicates, 1 longer than 15 "
+                             "letters\n"
+                             "Rank file first.txt: 5 of its 5 words matched a word of the list\n"
+                             "Rank file second.txt: 3 of its 3 words matched a word of the list\n"));
+}
+
+TEST(Wordkiln, FitRefusesBadRankFilesAndDroppedFilesThatAreOthersAndTouchesNothing) {
+  const std::string name = harness::invoked_name(Program::wordkiln);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--rank", "bad.txt", "words.txt", "out.dct"},
+       "Rank file bad.txt, line 3: neither a word nor a word and a number\n"},
+      {{"--rank", "missing.txt", "words.txt", "out.dct"},
+       "Error opening rank file missing.txt: No such file or directory\n"},
+      {{"--rank", "out.dct", "words.txt", "out.dct"}, "Rank file and output are the same file: out.dct\n"},
+      {{"--dropped", "words.txt", "words.txt", "out.dct"}, "Dropped-words file and input are the same file: words.txt\n"},
+      {{"--dropped", "./out.dct", "words.txt", "out.dct"},
+       "Dropped-words file and output are the same file: ./out.dct\n"},
+      {{"--rank", "bad.txt", "--dropped", "bad.txt", "words.txt", "out.dct"},
+       "Dropped-words file and rank file are the same file: bad.txt\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", "cat dog\n");
+    dir.write("out.dct", "an older dictionary");
+    dir.write("bad.txt", "cat 1\n\ndog two\n");
+    const harness::RunResult r = dir.run(Program::wordkiln, c.args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.out, "") << c.err;
+    EXPECT_EQ(r.err, host_text(c.err));
+    EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), "an older dictionary")) << c.err;
+    EXPECT_TRUE(harness::same_bytes(dir.read("words.txt"), "cat dog\n")) << c.err;
+    EXPECT_TRUE(harness::same_bytes(dir.read("bad.txt"), "cat 1\n\ndog two\n")) << c.err;
+  }
+}
+
 TEST(Wordkiln, ThreeWordsGiveTheKnownFile) {
   TempDir dir;
   dir.write("words.txt", "ZZ\nCAT\ncab\n");
@@ -83,6 +298,33 @@ TEST(Wordkiln, UnpackableWordLeavesTheRecordsBeforeIt) {
   EXPECT_TRUE(harness::same_bytes(
       dir.read("out.dct"),
       dictionary({{bucket(3, 'Z'), 1}, {bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x73\x80\x0A\xC8"s)));
+}
+
+TEST(Wordkiln, Utf16ListsGiveTheDictionaryOfTheirUtf8) {
+  // ZZ, CAT, cab and café, CR LF line ends, as UTF-8 and as UTF-16 of both
+  // byte orders with their marks.
+  const std::string utf8 = "ZZ\r\nCAT\r\ncab caf\xC3\xA9\r\n";
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (const char c : std::string("ZZ\r\nCAT\r\ncab caf")) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  little += "\xE9\0\r\0\n\0"s;
+  big += "\0\xE9\0\r\0\n"s;
+  TempDir dir;
+  dir.write("utf8.txt", utf8);
+  const harness::RunResult expected = dir.run(Program::wordkiln, {"utf8.txt", "utf8.dct"});
+  EXPECT_EQ(expected.status, 1);
+  EXPECT_EQ(expected.err, host_text("Could not pack word caf\xC3\xA9\nFailed to write word data\n"));
+  for (const auto& [name, bytes] : {std::pair{"little.txt", little}, std::pair{"big.txt", big}}) {
+    dir.write(name, bytes);
+    const harness::RunResult r = dir.run(Program::wordkiln, {name, "out.dct"});
+    EXPECT_EQ(r.status, expected.status) << name;
+    EXPECT_EQ(r.out, expected.out) << name;
+    EXPECT_EQ(r.err, expected.err) << name;
+    ASSERT_TRUE(dir.read("utf8.dct"));
+    EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *dir.read("utf8.dct"))) << name;
+  }
 }
 
 TEST(Wordkiln, TabInsideAWordFailsAtPacking) {

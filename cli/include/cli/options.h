@@ -1,0 +1,43 @@
+// GNU-style long options before a program's paths: --name VALUE, --name=VALUE, and -- to end them.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// An option a program knows: its name without the dashes, and whether it takes a value.
+struct OptionSpec {
+  std::string_view name;
+  bool takes_value;
+};
+
+// One option as given: which of the specs, and its value if it takes one.
+struct GivenOption {
+  int spec;
+  std::string_view value;
+};
+
+enum class OptionsResult {
+  ok,              // options and operands as below
+  unknown_option,  // problem names an argument that starts with -- and is no option
+  missing_value,   // problem names an option that needs a value and was given none
+  needless_value,  // problem names an option that takes no value and was given one
+};
+
+struct ParsedArguments {
+  OptionsResult result = OptionsResult::ok;
+  std::string_view problem;           // the argument at fault, for the results other than ok
+  std::vector<GivenOption> options;   // in the order given
+  std::vector<const char*> operands;  // every argument after the options
+};
+
+// Reads the options at the front of args (the arguments after the program's
+// name): each argument that starts with -- up to the first that does not, or
+// up to a -- of its own, which is dropped. Everything after them is an
+// operand, whatever it starts with. A lone - and arguments with one dash are
+// operands. Stops at the first problem.
+ParsedArguments parse_options(std::span<char* const> args, std::span<const OptionSpec> specs);
+
+}  // namespace cli

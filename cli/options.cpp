@@ -1,0 +1,49 @@
+// Reading long options from the front of a command line.
+#include "cli/options.h"
+
+namespace cli {
+
+ParsedArguments parse_options(std::span<char* const> args, std::span<const OptionSpec> specs) {
+  ParsedArguments parsed;
+  std::size_t at = 0;
+  for (; at < args.size(); ++at) {
+    const std::string_view arg = args[at];
+    if (arg == "--") {
+      ++at;
+      break;
+    }
+    if (arg.size() <= 2 || arg.substr(0, 2) != "--") break;
+    const std::string_view body = arg.substr(2);
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    int found = -1;
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      if (specs[i].name == name) found = static_cast<int>(i);
+    if (found < 0) {
+      parsed.result = OptionsResult::unknown_option;
+      parsed.problem = arg;
+      return parsed;
+    }
+    GivenOption given{found, {}};
+    if (!specs[static_cast<std::size_t>(found)].takes_value) {
+      if (equals != std::string_view::npos) {
+        parsed.result = OptionsResult::needless_value;
+        parsed.problem = arg;
+        return parsed;
+      }
+    } else if (equals != std::string_view::npos) {
+      given.value = body.substr(equals + 1);
+    } else if (at + 1 < args.size()) {
+      given.value = args[++at];
+    } else {
+      parsed.result = OptionsResult::missing_value;
+      parsed.problem = arg;
+      return parsed;
+    }
+    parsed.options.push_back(given);
+  }
+  for (; at < args.size(); ++at) parsed.operands.push_back(args[at]);
+  return parsed;
+}
+
+}  // namespace cli
