@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,26 +42,10 @@ bool report_overflow(const WordStore& in) {
   return any;
 }
 
-// The word for a message: each control byte but the tab, NUL included, as
-// \xNN, so that none acts on a terminal and the whole word shows; every
-// other byte as it was read.
 void report_unpackable(const WordStore& in, int bucket) {
-  static const char digits[] = "0123456789ABCDEF";
-  char shown[4 * dictformat::MAX_WORD_LENGTH + 1];
-  char* at = shown;
-  for (int i = 0; i < dictformat::bucket_length(bucket); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(in.unpackable[bucket][i]);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      *at++ = '\\';
-      *at++ = 'x';
-      *at++ = digits[byte >> 4];
-      *at++ = digits[byte & 0xF];
-    } else {
-      *at++ = static_cast<char>(byte);
-    }
-  }
-  *at = '\0';
-  cli::report("Could not pack word %s\n", shown);
+  const std::string shown = cli::shown_bytes(
+      {in.unpackable[bucket], static_cast<std::size_t>(dictformat::bucket_length(bucket))});
+  cli::report("Could not pack word %s\n", shown.c_str());
 }
 
 // Says what went wrong in writing the records, if anything did.

@@ -62,6 +62,16 @@ void guard_standard_descriptors() {}
 // No signals: a write beyond a limit fails as it is.
 void ignore_file_size_signal() {}
 
+// Started by a double click, a program has the console window to itself,
+// which closes the moment it ends: the player would see nothing.
+void wait_if_own_console() {
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) != 1) return;
+  std::fputs("Press Enter to close this window.\n", stderr);
+  for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+  }
+}
+
 char** utf8_arguments(int argc, wchar_t** argv) {
   static std::vector<std::string> texts;
   static std::vector<char*> pointers;
@@ -171,6 +181,8 @@ void ignore_file_size_signal() {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
+
+void wait_if_own_console() {}
 
 std::FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/options.h"
 #include "lister.h"
 
 namespace {
@@ -20,45 +21,122 @@ void show(void* context, wordsift::Note note, int length) {
   if (*static_cast<const bool*>(context)) cli::flush_output();
 }
 
-// The whole run but its closing "Done.": 0 once the listing is complete.
-int list(int argc, char** argv) {
-  if (argc < 3) {
-    cli::output(("Wordsift by Marrowfen.\nUsage: " + std::string(argv[0] ? argv[0] : "Wordsift") +
-                 " input.dct output.txt")
-                    .c_str());
-    return 1;
+enum Option { FORCE, HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {{"force", false}, {"help", false}, {"version", false}};
+
+void report_usage(const char* name) {
+  cli::report("Usage: %s [--force] [--help] [--version] [--] input.dct output.txt\n", name);
+}
+
+void print_help(const char* name) {
+  const std::string text =
+      std::string("Usage: ") + name +
+      " [OPTION]... input.dct output.txt\n"
+      "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
+      "one word a line, by length, then first letter.\n"
+      "\n"
+      "  --force           write the listing over output.txt even when it is not a\n"
+      "                    text file (without it, a dictionary or a program there is\n"
+      "                    left as it is: the two names may be swapped)\n"
+      "  --help            show this help and end\n"
+      "  --version         show the program's version and end\n"
+      "  --                end the options: the next argument is the dictionary,\n"
+      "                    whatever it starts with\n";
+  cli::output(text.c_str());
+}
+
+// How a run ends: its status, and whether it listed a dictionary (only then
+// does "Done." follow a status of 0).
+struct Ending {
+  int status;
+  bool listed = false;
+};
+
+// A text file has no zero byte near its start; a dictionary and a program do.
+constexpr std::size_t LOOKED_AT = 4096;
+
+bool refuse_binary_output(const char* output_path) {
+  const std::optional<std::string> start = cli::leading_bytes(output_path, LOOKED_AT);
+  if (!start || start->find('\0') == std::string::npos) return false;
+  cli::report(
+      "%s is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
+      "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
+      output_path);
+  return true;
+}
+
+// The whole run but its closing "Done.".
+Ending list(int argc, char** argv) {
+  const char* name = argc > 0 && argv[0] ? argv[0] : "Wordsift";
+  const cli::ParsedArguments parsed = cli::parse_options(
+      {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
+  const int problem_size = static_cast<int>(parsed.problem.size());
+  switch (parsed.result) {
+    case cli::OptionsResult::ok:
+      break;
+    case cli::OptionsResult::unknown_option:
+      cli::report("%s: unknown option %.*s\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return {1};
+    case cli::OptionsResult::missing_value:
+      cli::report("%s: option %.*s needs a value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return {1};
+    case cli::OptionsResult::needless_value:
+      cli::report("%s: option %.*s takes no value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return {1};
   }
-  const char* input_path = argv[1];
-  const char* output_path = argv[2];
+  bool force = false;
+  for (const cli::GivenOption& option : parsed.options) {
+    switch (option.spec) {
+      case HELP:
+        print_help(name);
+        return {0};
+      case VERSION:
+        cli::output("Wordsift (" DCT_PROJECT_NAME ") " DCT_VERSION "\n");
+        return {0};
+      case FORCE:
+        force = true;
+        break;
+    }
+  }
+  if (parsed.operands.size() < 2) {
+    cli::output(("Wordsift by Marrowfen.\nUsage: " + std::string(name) + " input.dct output.txt").c_str());
+    cli::wait_if_own_console();
+    return {1};
+  }
+  const char* input_path = parsed.operands[0];
+  const char* output_path = parsed.operands[1];
   // Before anything is opened: opening a FIFO would wait.
   if (cli::refuse_same_file(cli::identify_path(input_path), cli::identify_path(output_path), output_path))
-    return 1;
+    return {1};
   std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
     cli::report("Could not open %s\n", input_path);
-    return 1;
+    return {1};
   }
   // The output's path against what was opened, before it truncates
   // anything: /proc/self/fd/3 now names the input.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   if (cli::refuse_same_file(cli::identify_stream(input), named_output, output_path) ||
-      cli::refuse_own_stream(named_output, output_path)) {
+      cli::refuse_own_stream(named_output, output_path) || (!force && refuse_binary_output(output_path))) {
     std::fclose(input);
-    return 1;
+    return {1};
   }
   // Text mode: the listing takes the host's line ends.
   std::FILE* output = cli::open_file(output_path, "w");
   if (!output) {
     cli::report("Could not open %s\n", output_path);
     std::fclose(input);
-    return 1;
+    return {1};
   }
   const std::optional<dictformat::CountTable> counts = wordsift::read_counts(input);
   if (!counts) {
     cli::report("Failed to read word counts\n");
     std::fclose(output);
     std::fclose(input);
-    return 1;
+    return {1};
   }
   // A pipe or a terminal that standard output goes to as well
   // (Wordsift x.dct /dev/stdout | less): each header before its words.
@@ -82,18 +160,19 @@ int list(int argc, char** argv) {
   if (const int error = cli::close_output(output); error != 0) {
     if (listing.result != wordsift::ListResult::write_failed)
       cli::report_system_error("Error writing output file", error);
-    return 1;
+    return {1};
   }
-  return listing.result == wordsift::ListResult::done ? 0 : 1;
+  return {listing.result == wordsift::ListResult::done ? 0 : 1, true};
 }
 
 int run(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
-  const int status = cli::check_standard_output(list(argc, argv));
+  const Ending ending = list(argc, argv);
+  const int status = cli::check_standard_output(ending.status);
   // Only once the listing is safely closed and every line on standard
   // output has arrived.
-  if (status == 0) cli::report("Done.");
+  if (status == 0 && ending.listed) cli::report("Done.");
   return status;
 }
 

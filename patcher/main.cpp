@@ -1,8 +1,10 @@
 // wordhook: makes the 40148-byte SCRABBLE.EXE load a dictionary file of the user's choice.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/cli.h"
+#include "cli/options.h"
 
 namespace {
 
@@ -55,15 +57,145 @@ Patch patch_game(const char* game_path, const char* dictionary_name) {
   return {PatchResult::patched, size};
 }
 
+enum class ShowResult {
+  shown,        // name holds the name the game loads now
+  not_opened,   // the game file cannot be opened for reading
+  wrong_size,   // the file is not the 40148-byte game; size says what it is
+  read_failed,  // the name's bytes could not be read
+};
+
+// The name the game loads now, read after the same size check as a patch.
+struct Shown {
+  ShowResult result;
+  long long size = 0;  // the size found, for wrong_size
+  int error = 0;       // errno of a failed open or read
+  std::string name{};  // up to its zero byte, at most MAX_NAME_LENGTH bytes
+};
+
+Shown read_name(const char* game_path) {
+  std::FILE* game = cli::open_file(game_path, "rb");
+  if (!game) return {ShowResult::not_opened, 0, errno};
+  const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
+  if (size != GAME_EXE_SIZE) {
+    std::fclose(game);
+    return {ShowResult::wrong_size, size};
+  }
+  char field[MAX_NAME_LENGTH] = {};
+  errno = 0;
+  const bool read =
+      cli::seek(game, NAME_OFFSET, SEEK_SET) && std::fread(field, 1, sizeof field, game) == sizeof field;
+  const int error = errno != 0 ? errno : EIO;
+  std::fclose(game);
+  if (!read) return {ShowResult::read_failed, size, error};
+  return {ShowResult::shown, size, 0, std::string(field, strnlen(field, sizeof field))};
+}
+
+void report_wrong_size(long long size) {
+  cli::report("Unexpected .exe size: %lld\n", size);
+  cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
+}
+
+int report_name(const char* game_path) {
+  const Shown shown = read_name(game_path);
+  switch (shown.result) {
+    case ShowResult::shown: {
+      const std::string line = std::string(game_path) + " loads " + cli::shown_bytes(shown.name) + "\n";
+      cli::output(line.c_str());
+      return 0;
+    }
+    case ShowResult::wrong_size:
+      report_wrong_size(shown.size);
+      break;
+    case ShowResult::not_opened:
+      cli::report("Could not open %s to read its dct filename: %s\n", game_path, std::strerror(shown.error));
+      break;
+    case ShowResult::read_failed:
+      cli::report("Could not read the dct filename of %s: %s\n", game_path, std::strerror(shown.error));
+      break;
+  }
+  return 1;
+}
+
+enum Option { SHOW, HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {{"show", false}, {"help", false}, {"version", false}};
+
+constexpr const char* USAGE = "Usage: wordhook SCRABBLE.EXE example.dct\n";
+
+void report_usage(const char* name) {
+  cli::report("Usage: %s [--help] [--version] [--] SCRABBLE.EXE example.dct\n"
+              "   or: %s --show [--] SCRABBLE.EXE\n",
+              name, name);
+}
+
+void print_help(const char* name) {
+  const std::string text =
+      std::string("Usage: ") + name + " [OPTION]... SCRABBLE.EXE example.dct\n" + "   or: " + name +
+      " --show SCRABBLE.EXE\n"
+      "Writes a dictionary file name into the 40148-byte DOS game SCRABBLE.EXE, so\n"
+      "the game loads that file: a DOS name of at most 12 characters, such as\n"
+      "WORDS.DCT. Nothing is changed unless the file is 40148 bytes long.\n"
+      "\n"
+      "  --show            show the dictionary file name the game loads now and\n"
+      "                    change nothing: note it, to patch it back later\n"
+      "  --help            show this help and end\n"
+      "  --version         show the program's version and end\n"
+      "  --                end the options: the next argument is the game file,\n"
+      "                    whatever it starts with\n";
+  cli::output(text.c_str());
+}
+
 // The run but the check of standard output.
 int report_patch(int argc, char** argv) {
-  if (argc < 3) {
-    cli::output("Usage: wordhook SCRABBLE.EXE example.dct\n");
+  const char* name = argc > 0 && argv[0] ? argv[0] : "wordhook";
+  const cli::ParsedArguments parsed = cli::parse_options(
+      {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
+  const int problem_size = static_cast<int>(parsed.problem.size());
+  switch (parsed.result) {
+    case cli::OptionsResult::ok:
+      break;
+    case cli::OptionsResult::unknown_option:
+      cli::report("%s: unknown option %.*s\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return 1;
+    case cli::OptionsResult::missing_value:
+      cli::report("%s: option %.*s needs a value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return 1;
+    case cli::OptionsResult::needless_value:
+      cli::report("%s: option %.*s takes no value\n", name, problem_size, parsed.problem.data());
+      report_usage(name);
+      return 1;
+  }
+  bool show = false;
+  for (const cli::GivenOption& option : parsed.options) {
+    switch (option.spec) {
+      case HELP:
+        print_help(name);
+        return 0;
+      case VERSION:
+        cli::output("wordhook (" DCT_PROJECT_NAME ") " DCT_VERSION "\n");
+        return 0;
+      case SHOW:
+        show = true;
+        break;
+    }
+  }
+  if (show) {
+    if (parsed.operands.empty()) {
+      cli::report("%s: --show needs the game file\n", name);
+      report_usage(name);
+      return 1;
+    }
+    return report_name(parsed.operands[0]);
+  }
+  if (parsed.operands.size() < 2) {
+    cli::output(USAGE);
+    cli::wait_if_own_console();
     return 1;
   }
-  const char* game_path = argv[1];
+  const char* game_path = parsed.operands[0];
   // As typed: on Windows the UTF-8 of the wide command line.
-  const char* dictionary_name = argv[2];
+  const char* dictionary_name = parsed.operands[1];
   const Patch patch = patch_game(game_path, dictionary_name);
   switch (patch.result) {
     case PatchResult::patched:
@@ -73,8 +205,7 @@ int report_patch(int argc, char** argv) {
       cli::report("Could not open %s for writing new dct filename.\n", game_path);
       break;
     case PatchResult::wrong_size:
-      cli::report("Unexpected .exe size: %lld\n", patch.size);
-      cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
+      report_wrong_size(patch.size);
       break;
     case PatchResult::empty_name:
       cli::report("Dictionary filename must not be empty.\n");

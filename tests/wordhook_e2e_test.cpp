@@ -226,3 +226,74 @@ TEST(Wordhook, FailedWriteIsNeverSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// --show names what the game loads now and changes nothing; the other
+// options end the run before any file is opened.
+TEST(Wordhook, ShowHelpVersionAndUnknownOptions) {
+  const std::string name = harness::invoked_name(Program::wordhook);
+  const std::string usage = "Usage: " + name + " [--help] [--version] [--] SCRABBLE.EXE example.dct\n" +
+                            "   or: " + name + " --show [--] SCRABBLE.EXE\n";
+  std::string odd_name = stand_in(kGameSize);
+  odd_name.replace(kNameOffset, 6, "AB\x1b[1m");
+  std::string full_field = stand_in(kGameSize);
+  full_field.replace(kNameOffset, 13, "ABCDEFGH.DCTX");  // no zero byte within 12
+  struct Case {
+    const char* label;
+    std::string game;  // game.exe before the run; empty: none
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"an unpatched game", stand_in(kGameSize), {"--show", "game.exe"}, 0, "game.exe loads SCRABBLE.DCT\n", ""},
+      {"a patched game", patched("MY.DCT"), {"--show", "game.exe"}, 0, "game.exe loads MY.DCT\n", ""},
+      {"control bytes", odd_name, {"--show", "game.exe"}, 0, "game.exe loads AB\\x1B[1mLE.DCT\n", ""},
+      {"twelve bytes, no zero", full_field, {"--show", "game.exe"}, 0, "game.exe loads ABCDEFGH.DCT\n", ""},
+      {"the wrong size", stand_in(kGameSize - 1), {"--show", "game.exe"}, 1, kExplanation,
+       "Unexpected .exe size: 40147\n"},
+      {"no game file", "", {"--show", "game.exe"}, 1, "",
+       "Could not open game.exe to read its dct filename: No such file or directory\n"},
+      {"--show alone", stand_in(kGameSize), {"--show"}, 1, "", name + ": --show needs the game file\n" + usage},
+      {"--version", stand_in(kGameSize), {"--version"}, 0, "wordhook (dcttools) " DCT_VERSION "\n", ""},
+      {"an unknown option", stand_in(kGameSize), {"--shw", "game.exe"}, 1, "",
+       name + ": unknown option --shw\n" + usage},
+      {"--show takes no value", stand_in(kGameSize), {"--show=game.exe"}, 1, "",
+       name + ": option --show=game.exe takes no value\n" + usage},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.game.empty()) dir.write("game.exe", c.game);
+    const harness::RunResult r = dir.run(Program::wordhook, c.args);
+    EXPECT_EQ(r.status, c.status) << c.label;
+    EXPECT_EQ(r.out, host_text(c.out)) << c.label;
+    EXPECT_EQ(r.err, host_text(c.err)) << c.label;
+    if (!c.game.empty()) {
+      EXPECT_TRUE(same_bytes(dir.read("game.exe"), c.game)) << c.label;
+    }
+  }
+}
+
+TEST(Wordhook, HelpSaysWhatItDoesAndEveryOption) {
+  TempDir dir;
+  const harness::RunResult r = dir.run(Program::wordhook, {"--help", "game.exe", "X.DCT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* part : {"Usage: ", "Writes a dictionary file name", "--show", "--help", "--version", "  --  "})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  EXPECT_TRUE(dir.names().empty());
+}
+
+// A game file whose name starts with -- is reached after --.
+TEST(Wordhook, DoubleDashBeforeAGameFileThatLooksLikeAnOption) {
+  TempDir dir;
+  dir.write("--game.exe", stand_in(kGameSize));
+  const harness::RunResult r = dir.run(Program::wordhook, {"--", "--game.exe", "MY.DCT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, host_text("--game.exe will now load MY.DCT.\n"));
+  EXPECT_TRUE(same_bytes(dir.read("--game.exe"), patched("MY.DCT")));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -338,6 +339,88 @@ TEST(Wordsift, PipedDictionaryListsAsTheFileDoes) {
     ASSERT_TRUE(listing) << bytes.size();
     EXPECT_TRUE(harness::same_bytes(dir.read("pipe.txt"), *listing)) << bytes.size();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Options in front of the paths, and an output that is no text file: each
+// run's status, both streams and the bytes of out.txt after it.
+TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
+  const std::string name = harness::invoked_name(Program::wordsift);
+  const std::string usage = "Usage: " + name + " [--force] [--help] [--version] [--] input.dct output.txt\n";
+  const std::string listing = host_text("ZZ\nCAT\nCAB\n");
+  const std::string program = "MZ\x90\0\x03\0\0\0"s + std::string(100, '\x7F');
+  const std::string refused = " is not a text file (a dictionary or a program?), so it is left as it is. The two "
+                              "file names may be swapped: the dictionary comes first. --force writes the "
+                              "listing over it anyway.\n";
+  // A zero byte only after the first 4096 bytes: still text as far as it looks.
+  const std::string long_text = std::string(4096, 'A') + '\0';
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::optional<std::string> before;  // out.txt before the run; none: no such file
+    int status;
+    std::string out;
+    std::string err;
+    std::optional<std::string> after;  // out.txt after it; none: no such file
+  };
+  const Case cases[] = {
+      {"--version", {"--version"}, std::nullopt, 0, host_text("Wordsift (dcttools) " DCT_VERSION "\n"), "",
+       std::nullopt},
+      {"an unknown option", {"--bogus", "in.dct", "out.txt"}, std::nullopt, 1, "",
+       host_text(name + ": unknown option --bogus\n" + usage), std::nullopt},
+      {"--force takes no value", {"--force=yes", "in.dct", "out.txt"}, std::nullopt, 1, "",
+       host_text(name + ": option --force=yes takes no value\n" + usage), std::nullopt},
+      {"a new file", {"in.dct", "out.txt"}, std::nullopt, 0, host_text(headers()), "Done.", listing},
+      {"an empty file", {"in.dct", "out.txt"}, "", 0, host_text(headers()), "Done.", listing},
+      {"an earlier listing", {"in.dct", "out.txt"}, "OLD\nWORDS\n", 0, host_text(headers()), "Done.", listing},
+      {"text with a zero byte past 4096", {"in.dct", "out.txt"}, long_text, 0, host_text(headers()), "Done.",
+       listing},
+      {"a dictionary", {"in.dct", "out.txt"}, kThreeWords, 1, "", host_text("out.txt" + refused), kThreeWords},
+      {"a program", {"in.dct", "out.txt"}, program, 1, "", host_text("out.txt" + refused), program},
+      {"a dictionary, forced", {"--force", "in.dct", "out.txt"}, kThreeWords, 0, host_text(headers()), "Done.",
+       listing},
+      {"a program, forced after --", {"--force", "--", "in.dct", "out.txt"}, program, 0, host_text(headers()),
+       "Done.", listing},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("in.dct", kThreeWords);
+    if (c.before) dir.write("out.txt", *c.before);
+    const harness::RunResult r = dir.run(Program::wordsift, c.args);
+    EXPECT_EQ(r.status, c.status) << c.label;
+    EXPECT_EQ(r.out, c.out) << c.label;
+    EXPECT_EQ(r.err, c.err) << c.label;
+    if (c.after) {
+      EXPECT_TRUE(same_bytes(dir.read("out.txt"), *c.after)) << c.label;
+    } else {
+      EXPECT_FALSE(dir.read("out.txt")) << c.label;
+    }
+    EXPECT_TRUE(same_bytes(dir.read("in.dct"), kThreeWords)) << c.label;
+  }
+}
+
+TEST(Wordsift, HelpSaysWhatItDoesAndEveryOption) {
+  TempDir dir;
+  const harness::RunResult r = dir.run(Program::wordsift, {"--help", "in.dct", "out.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--force", "--help", "--version",
+                           "  --  "})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  EXPECT_TRUE(dir.names().empty());
+}
+
+// Devices are written as before: only regular files are looked at.
+TEST(Wordsift, DevicesAreNotLookedAt) {
+  if (harness::windows_host()) GTEST_SKIP() << "no /dev/null path there";
+  TempDir dir;
+  dir.write("in.dct", kThreeWords);
+  const harness::RunResult r = dir.run(Program::wordsift, {"in.dct", "/dev/null"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Done.");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Messages, file identities and standard streams shared by the three programs.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -19,6 +23,11 @@ void report_system_error(const char* what, int error_number);
 // Writes text to standard output. A failure is kept for
 // check_standard_output, which says what it was.
 void output(const char* text);
+
+// Bytes read from a file, for a message: each control byte but the tab, NUL
+// included, and DEL as \xNN, so that none acts on a terminal and all of them
+// show; every other byte as it was read.
+std::string shown_bytes(std::string_view bytes);
 
 // Sends what was written to standard output on its way now, for a reader
 // who sees it beside another stream; a failure is kept as output's are.
@@ -39,6 +48,12 @@ void guard_standard_descriptors();
 // limit then fails with EFBIG and is reported as a full disk is, instead of
 // ending the run without a word. Called first in main.
 void ignore_file_size_signal();
+
+// On Windows, when the program is the only one in its console window (it
+// was started by a double click, and the window closes when it ends): asks
+// for Enter and waits for it, so the usage just shown can be read. Run from
+// a prompt, and on every other host, it does nothing.
+void wait_if_own_console();
 
 #if defined(_WIN32)
 // The arguments of wmain as UTF-8, the form every name takes inside the
@@ -100,6 +115,12 @@ bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, con
 // error writes to, says so and gives true: the messages would be written
 // into it. Pipes, terminals and devices are allowed.
 bool refuse_own_stream(const FileIdentity& output, const char* output_path);
+
+// The first bytes, at most `most`, of the regular file a path names, read
+// before the program writes over it, to tell what kind of file it is;
+// nothing where the path names no regular file (a new file, a device, a
+// pipe) or the file cannot be read.
+std::optional<std::string> leading_bytes(const char* path, std::size_t most);
 
 // False only where the stream cannot move at all (a pipe, a terminal):
 // there a move forward must read its way. A stream without a descriptor can.
