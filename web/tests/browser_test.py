@@ -1,4 +1,5 @@
 """Drives the one-file page in headless Chromium and compares every run with the native programs."""
+import base64
 import json
 import os
 import re
@@ -109,24 +110,36 @@ class Page:
     busy: tuple = ()    # just after the click: the busy indicator's text, whether the button is disabled
 
 
-def download(driver, link, folder):
-    """Clicks a download link as a user would and gives the saved file's name and bytes."""
-    before = set(os.listdir(folder))
-    link.click()
+# Keeps every Blob the page turns into a URL, so that a download is read from
+# the very bytes the page offers: a file in the download folder may get its
+# name before all of its bytes are there.
+KEEP_BLOBS = """
+window.dctOffered = new Map();
+const make = URL.createObjectURL;
+URL.createObjectURL = (blob) => { const url = make.call(URL, blob); window.dctOffered.set(url, blob); return url; };
+"""
 
-    # Chromium gives a download its own name only once the whole file is there.
-    def saved(_):
-        new = [n for n in set(os.listdir(folder)) - before if not n.endswith(".crdownload")]
-        return new[0] if new else None
-    name = WebDriverWait(driver, 120, poll_frequency=0.05).until(saved)
-    return name, open(os.path.join(folder, name), "rb").read()
+READ_OFFER = """
+const link = arguments[0], done = arguments[1];
+const blob = window.dctOffered.get(link.href);
+if (!blob) { done(null); return; }
+const reader = new FileReader();
+reader.onload = () => done([link.download, reader.result.slice(reader.result.indexOf(',') + 1)]);
+reader.onerror = () => done(null);
+reader.readAsDataURL(blob);
+"""
+
+
+def download(driver, link):
+    """The name a download link saves under and the bytes of the Blob it offers."""
+    offered = driver.execute_async_script(READ_OFFER, link)
+    expect(offered is not None, f"{link.get_attribute('href')} is not a Blob of the page")
+    return offered[0], base64.b64decode(offered[1])
 
 
 def run_page(driver, case, folder):
     browser.open_page(driver)
-    downloads = os.path.join(folder, "downloads")
-    os.makedirs(downloads)
-    browser.set_download_dir(driver, downloads)
+    driver.execute_script(KEEP_BLOBS)
     if case.file:
         path = os.path.join(folder, "given", case.file[0])
         os.makedirs(os.path.dirname(path))
@@ -163,10 +176,10 @@ def run_page(driver, case, folder):
         field.clear()
         field.send_keys(case.save_as)
     for link in region.find_elements(By.CSS_SELECTOR, ".stream .note a"):
-        name, data = download(driver, link, downloads)
+        name, data = download(driver, link)
         page.streams[name] = data
     for item in region.find_elements(By.CSS_SELECTOR, ".downloads li"):
-        name, data = download(driver, item.find_element(By.TAG_NAME, "a"), downloads)
+        name, data = download(driver, item.find_element(By.TAG_NAME, "a"))
         (page.partial if "partial" in item.get_attribute("class").split() else page.downloads)[name] = data
     page.cells = driver.execute_script(
         "return [...arguments[0].querySelectorAll('td[data-count]')].map("
