@@ -45,13 +45,14 @@
         return {
           tone: 'warn',
           headline: `The dictionary ${dictionary} is complete and works as it is, with ${plural(words, 'word')}; ` +
-            `${plural(left, 'word')} of the list did not fit and were left out.`,
+            `${plural(left, 'word')} of the list did not fit and ${left === 1 ? 'was' : 'were'} left out.`,
           lines: [
-            `The game holds at most ${BUCKET_LIMIT} words of one length and first letter. ` +
-              `${skipped.size === 1 ? 'One of these had' : `${skipped.size} of these had`} more words in the ` +
-              `list, and Wordkiln kept the first ${BUCKET_LIMIT} of each, in the list's order. Left out: ` +
+            `The game holds at most ${BUCKET_LIMIT} words of one length and first letter. The list had more ` +
+              `for ${skipped.size === 1 ? 'one of them' : `${skipped.size} of them`}, so Wordkiln kept the ` +
+              `first ${BUCKET_LIMIT} of each, in the list's order, and left out the rest: ` +
               `${bucketsLeftOut(skipped)}.`,
-            'To choose which words stay, shorten the list there, or put the words you want first.',
+            'To choose which words stay, shorten those parts of the list, or order them so that the words ' +
+              'you want come first.',
           ],
           offers: [offer],
         };

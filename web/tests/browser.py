@@ -6,11 +6,14 @@ puppeteer-core over WebDriver BiDi, through firefox.mjs. Everything a case does
 goes through Engine, so one table of cases runs in all three.
 """
 import base64
+import http.server
 import json
 import os
 import shutil
+import socketserver
 import subprocess
 import tempfile
+import threading
 
 ENGINES = ("chromium", "firefox", "webkitgtk")
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -159,19 +162,50 @@ class Chromium(Selenium):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+class Recorder(socketserver.ThreadingTCPServer):
+    """A proxy on 127.0.0.1 that forwards nothing: it notes each request that reaches it and refuses it."""
+    daemon_threads = True
+
+    def __init__(self):
+        self.seen = []
+        recorder = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def refuse(self):
+                recorder.seen.append(self.path if "://" in self.path else f"https://{self.path}")
+                self.send_response(502)
+                self.end_headers()
+            do_GET = do_POST = do_PUT = do_HEAD = do_OPTIONS = do_CONNECT = refuse
+
+            def log_message(self, *_):
+                pass
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def take(self):
+        taken, self.seen = self.seen, []
+        return taken
+
+
 class WebKitGTK(Selenium):
     name = "webkitgtk"
 
     def __init__(self, width=1280, height=1000):
         super().__init__(width, height)
         from selenium import webdriver
-        self.driver = webdriver.WebKitGTK(executable_path=os.environ["DCT_WEBKITDRIVER"],
-                                          options=webdriver.WebKitGTKOptions())
+        options = webdriver.WebKitGTKOptions()
+        # The driver has no network log: every request that leaves goes to
+        # the recorder instead, 127.0.0.1 too.
+        self.recorder = Recorder()
+        proxy = f"127.0.0.1:{self.recorder.server_address[1]}"
+        options.set_capability("proxy", {"proxyType": "manual", "httpProxy": proxy, "sslProxy": proxy})
+        self.driver = webdriver.WebKitGTK(executable_path=os.environ["DCT_WEBKITDRIVER"], options=options)
         self.driver.set_script_timeout(600)
         self.window(width, height)
 
     def requests(self):
-        """The driver has no network log: the page's own record of what it loaded
+        """What reached the recorder, and the page's own record of what it loaded
         (the document, and resources fetched) and of what its policy refused."""
         return self.js("""
             const s = window.dctSeen;
@@ -179,7 +213,12 @@ class WebKitGTK(Selenium):
               .map((e) => e.name);
             const fresh = seen.slice(window.dctLoaded || 0);
             window.dctLoaded = seen.length;
-            return fresh.concat(s ? s.refused.splice(0) : []);""")
+            return fresh.concat(s ? s.refused.splice(0) : []);""") + self.recorder.take()
+
+    def quit(self):
+        super().quit()
+        self.recorder.shutdown()
+        self.recorder.server_close()
 
 
 class Firefox(Engine):

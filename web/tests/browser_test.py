@@ -190,10 +190,19 @@ for (const box of document.querySelectorAll('.grid-scroll')) {
 return wide;
 """
 
+# Runs axe on the page as it is, and again with every closed details part open.
 AXE_RUN = """
 if (!window.axe) (0, eval)(arguments[0]);
-const found = await axe.run(document, { resultTypes: ['violations'] });
-return found.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+const report = async (when) => (await axe.run(document, { resultTypes: ['violations'] })).violations.map(
+  (v) => `${v.id} (${v.impact}${when}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+const found = await report('');
+const closed = [...document.querySelectorAll('details:not([open])')];
+if (closed.length) {
+  for (const part of closed) part.open = true;
+  found.push(...await report(', the details open'));
+  for (const part of closed) part.open = false;
+}
+return found;
 """
 
 
@@ -367,9 +376,9 @@ def cases(sample_dct):
              says=("No usable dictionary", "“don't” holds a character that is not a letter", "Remove or change")),
         Case("full bucket: a complete dictionary, the words left out told and marked in the grid", "build",
              ("full.txt", overflow), output="full.dct", status=1, check=overflow_marked,
-             says=("full.dct is complete and works as it is, with 2,001 words; 1 word of the list did not fit",
+             says=("full.dct is complete and works as it is, with 2,001 words; 1 word of the list did not fit and was left out",
                    "at most 2000 words of one length and first letter", "2 letters starting with A (1)",
-                   "shorten the list")),
+                   "shorten those parts of the list")),
         Case("full bucket of a list with a long name: a DOS name, saved under another", "build",
              ("my-own-word-list-2024.txt", overflow), output="myownwor.dct", status=1, save_as="FULL.DCT",
              check=overflow_marked),
@@ -379,7 +388,7 @@ def cases(sample_dct):
              not_in={"firefox": "Firefox reads all 5 GiB, and Wordkiln runs on them"}),
         *(Case(f"a file named {name!r}, which the programs cannot be handed", task, (name, b"CAT\n"),
                in_page=True, status=None, says=(f"cannot hand a file named “{name}”",))
-          for name, task in ((".", "build"), ("..", "list"), ("..", "patch"))),
+          for name, task in ((".", "build"), ("..", "list"), ("..", "patch"), ("/", "build"))),
         Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
              says=("words.txt holds all 412 words of words.dct",), check=listing_previewed,
              timed="sample list, list"),
@@ -495,7 +504,7 @@ def main(engine_name, only=""):
                 timings.append((case.timed, page.seconds, own.group(1) if own else "?"))
         # Else the network checks above were empty.
         if seen_page:
-            print("ok    the network log saw the page and its programs")
+            print("ok    the network log saw what the page loaded")
             passed += 1
         else:
             failed += 1
