@@ -61,7 +61,8 @@
     // No usable dictionary: say why, and offer what was written only as partial.
     const unpacked = /^Could not pack word (.*)$/m.exec(err);
     const first = err.split('\n').find((line) => line !== '');
-    const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null, partial: true };
+    const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null,
+      partial: 'what was written before Wordkiln stopped, only to look at: the game cannot use it.' };
     if (unpacked) {
       return {
         tone: 'failed',

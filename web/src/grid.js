@@ -129,7 +129,6 @@ function showGrid(container, counts, skipped, title) {
   };
   table.addEventListener('mouseover', tell);
   table.addEventListener('focusin', tell);
-
   table.addEventListener('keydown', (event) => moveFocus(table, detail, event));
 
   let summary = `${words.toLocaleString('en')} words. Each square is one length and first letter, ` +

@@ -57,7 +57,7 @@
         tone: 'failed',
         headline: `${dictionary} is cut short: it ends before all the words its table promises.`,
         lines: ['The partial listing holds the words before the cut. If you have the whole file, list that one.'],
-        offers: [{ name: listing, bytes: file && file.length ? file : null, partial: true }],
+        offers: [{ name: listing, bytes: file && file.length ? file : null, partial: 'the words before the cut.' }],
       };
     }
     const first = err.split('\n').find((line) => line !== '');
@@ -65,7 +65,8 @@
       tone: 'failed',
       headline: `No listing: Wordsift stopped${first ? ` with “${first}”` : ''}.`,
       lines: ['The details below show all it printed.'],
-      offers: [{ name: listing, bytes: file && file.length ? file : null, partial: true }],
+      offers: [{ name: listing, bytes: file && file.length ? file : null,
+        partial: 'what Wordsift wrote before it stopped.' }],
     };
   }
 

@@ -54,8 +54,7 @@ function showProblem(region, text) {
   region.append(element('p', { class: 'status failed', 'data-status': 'none', role: 'alert' }, text));
 }
 
-// Lets the player name a download, say for the game's 8.3 names; `onName`
-// hears each name.
+// Lets the player name a download, say for the game's 8.3 names.
 function offerRename(link, onName) {
   const label = element('label', { class: 'rename' }, 'Save as ');
   const field = element('input', { type: 'text', value: link.download, spellcheck: 'false' });
@@ -71,8 +70,9 @@ function offerRename(link, onName) {
 
 // What a run came to, in the player's words; the task says it, showRun shows it.
 // {tone: 'ok' | 'warn' | 'failed', headline, lines: [text], offers: [{name,
-// bytes, label, partial, onName}]}: a partial file is what a run that made no
-// usable file left, and is only ever offered marked so. `onName` adds "Save as".
+// bytes, label, onName} or {name, bytes, partial: note}]}: a partial file is
+// what a run that made no usable file left, and is only ever offered marked
+// so, with a note of what it holds. `onName` adds "Save as" and hears each name.
 function showRun(region, program, result, outcome) {
   clearResult(region);
   region.append(element('p', { class: `status ${outcome.tone}`, 'data-status': statusOf(result) },
@@ -87,7 +87,7 @@ function showRun(region, program, result, outcome) {
     if (offer.partial) {
       item.className = 'partial';
       item.append(downloadLink(region, offer.name, offer.bytes, `${offer.name}, partial`),
-        ` (${byteCount(offer.bytes.length)}): only to look at, not for the game.`);
+        ` (${byteCount(offer.bytes.length)}): ${offer.partial}`);
     } else {
       const link = downloadLink(region, offer.name, offer.bytes, `${offer.label} ${offer.name}`);
       item.append(link, ` (${byteCount(offer.bytes.length)})`);

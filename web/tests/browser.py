@@ -15,19 +15,19 @@ import subprocess
 import tempfile
 import threading
 
-ENGINES = ("chromium", "firefox", "webkitgtk")
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Runs a function body that may await; its value, or its error, comes back as JSON.
 ASYNC_WRAPPER = """
 const done = arguments[arguments.length - 1];
-(async function () { %s }).apply(null, Array.prototype.slice.call(arguments, 0, -1)).then(
+(async function () { @BODY@ }).apply(null, Array.prototype.slice.call(arguments, 0, -1)).then(
   (value) => done({ value: value === undefined ? null : value }),
   (error) => done({ error: String(error && error.stack ? error.stack : error) }));
 """
 
-# What the page met since the last look, for the engine that has no log of its
-# own to ask (WebKitGTK's driver has none): refused requests and errors.
+# The page's own record of what its policy refused and of the errors it met,
+# in every engine; each engine's log adds what it holds (WebKitGTK's driver
+# has none).
 WATCH = """
 if (!window.dctSeen) {
   window.dctSeen = { refused: [], errors: [] };
@@ -55,19 +55,23 @@ class Engine:
         raise NotImplementedError
 
     def requests(self):
-        """The URLs the page and its workers asked for since the last call (refused ones too)."""
-        raise NotImplementedError
+        """The URLs the page and its workers asked for since the last call, refused ones too."""
+        return self._logged_requests() + self._seen("refused")
 
     def errors(self):
-        """Errors the page logged since the last call."""
-        seen = self.js("const s = window.dctSeen; if (!s) return [];"
-                       " const e = s.errors.splice(0); return e;")
-        return seen
+        """Errors the page met since the last call."""
+        return self._logged_errors() + self._seen("errors")
+
+    def _seen(self, what):
+        return self.js("const s = window.dctSeen; return s ? s[arguments[0]].splice(0) : [];", what)
+
+    def _logged_errors(self):
+        return []
 
 
 class Selenium(Engine):
     def js(self, body, *args):
-        answer = self.driver.execute_async_script(ASYNC_WRAPPER % body, *args)
+        answer = self.driver.execute_async_script(ASYNC_WRAPPER.replace("@BODY@", body), *args)
         if "error" in answer:
             raise RuntimeError(f"in the page: {answer['error']}")
         return answer["value"]
@@ -140,7 +144,7 @@ class Chromium(Selenium):
         # Away from the start page, whose own loading is no case's.
         self.driver.get("about:blank")
 
-    def requests(self):
+    def _logged_requests(self):
         """From Chromium's network log, which holds the workers' requests too."""
         urls = []
         for entry in self.driver.get_log("performance"):
@@ -149,9 +153,8 @@ class Chromium(Selenium):
                 urls.append(message["params"].get("request", {}).get("url") or message["params"].get("url"))
         return urls
 
-    def errors(self):
-        logged = [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
-        return logged + super().errors()
+    def _logged_errors(self):
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
 
     def window(self, width, height):
         # Headless Chromium has no frame: the window is the viewport.
@@ -204,16 +207,15 @@ class WebKitGTK(Selenium):
         self.driver.set_script_timeout(600)
         self.window(width, height)
 
-    def requests(self):
-        """What reached the recorder, and the page's own record of what it loaded
-        (the document, and resources fetched) and of what its policy refused."""
+    def _logged_requests(self):
+        """What reached the recorder, and what the page's timeline says it
+        loaded (the document, and resources fetched)."""
         return self.js("""
-            const s = window.dctSeen;
-            const seen = performance.getEntries().filter((e) => e.entryType === 'navigation' || e.entryType === 'resource')
-              .map((e) => e.name);
+            const seen = performance.getEntries()
+              .filter((e) => e.entryType === 'navigation' || e.entryType === 'resource').map((e) => e.name);
             const fresh = seen.slice(window.dctLoaded || 0);
             window.dctLoaded = seen.length;
-            return fresh.concat(s ? s.refused.splice(0) : []);""") + self.recorder.take()
+            return fresh;""") + self.recorder.take()
 
     def quit(self):
         super().quit()
@@ -269,11 +271,11 @@ class Firefox(Engine):
     def screenshot(self):
         return base64.b64decode(self._call("screenshot"))
 
-    def requests(self):
+    def _logged_requests(self):
         return self._call("requests")
 
-    def errors(self):
-        return self._call("errors") + super().errors()
+    def _logged_errors(self):
+        return self._call("errors")
 
     def quit(self):
         self.process.stdin.write(json.dumps({"op": "quit", "args": []}) + "\n")

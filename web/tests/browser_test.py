@@ -149,7 +149,10 @@ const region = document.getElementById(task + '-task');
 const result = document.getElementById(task + '-result');
 const status = result.querySelector('.status');
 const text = [status, ...result.querySelectorAll('.explain')].map((p) => p.textContent).join(' ');
-const stream = (name) => { const pre = region.querySelector(`pre[data-stream=${name}]`); return pre && pre.textContent; };
+const stream = (name) => {
+  const pre = region.querySelector(`pre[data-stream=${name}]`);
+  return pre && pre.textContent;
+};
 const details = result.querySelector('details');
 const read = (link) => new Promise((resolve) => {
   const blob = window.dctOffered.get(link.href);
@@ -172,7 +175,8 @@ return {
   opened: details ? details.open : false, summary: details ? details.querySelector('summary').textContent : '',
   links,
   renames: result.querySelectorAll('.rename input').length,
-  cells: cells.map((c) => [Number(c.dataset.count), c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)]),
+  cells: cells.map((c) => [Number(c.dataset.count),
+    c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)]),
   labels: cells.map((c) => [c.getAttribute('aria-label'), c.textContent]),
   preview: preview ? preview.textContent : '',
   patchName: document.getElementById('patch-name').value,
@@ -376,7 +380,8 @@ def cases(sample_dct):
              says=("No usable dictionary", "“don't” holds a character that is not a letter", "Remove or change")),
         Case("full bucket: a complete dictionary, the words left out told and marked in the grid", "build",
              ("full.txt", overflow), output="full.dct", status=1, check=overflow_marked,
-             says=("full.dct is complete and works as it is, with 2,001 words; 1 word of the list did not fit and was left out",
+             says=("full.dct is complete and works as it is, with 2,001 words",
+                   "1 word of the list did not fit and was left out",
                    "at most 2000 words of one length and first letter", "2 letters starting with A (1)",
                    "shorten those parts of the list")),
         Case("full bucket of a list with a long name: a DOS name, saved under another", "build",

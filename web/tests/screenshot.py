@@ -16,7 +16,9 @@ def built(engine, word_list):
     status = browser.run_task(engine, "build")
     if status[0] != "0":
         raise SystemExit(f"the build failed: {status[1]}")
-    # A bucket in focus shows the line that tells its count.
+    # A bucket in focus shows the line that tells its count; after the grid
+    # has appeared under the pointer, which tells the bucket it points at.
+    engine.js("await new Promise((resolve) => setTimeout(resolve, 500))")
     engine.keys("#build-picture td[tabindex='0']", "down", "down", "down", "right")
 
 
