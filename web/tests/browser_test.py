@@ -439,12 +439,18 @@ def first_opened(engine):
     expect(not engine.js(WIDTHS), "sideways scrolling")
 
 
+# WebKitGTK's window is no narrower than this under xvfb.
+NARROWEST = 450
+
+
 def at_phone_width(engine):
     """What scrolls sideways with the window the size of a phone."""
     engine.window(*PHONE)
+    width = engine.js("return window.innerWidth")
+    expect(width <= NARROWEST, f"the window is {width} px wide, not {PHONE[0]}")
     wide = engine.js(WIDTHS)
     engine.window(*DESKTOP)
-    return wide
+    return [f"{what}, at {width} px" for what in wide]
 
 
 def main(engine_name, only=""):
@@ -491,7 +497,7 @@ def main(engine_name, only=""):
         found = engine.js(AXE_RUN, AXE)
         expect(not found, f"axe after the run: {found}")
         wide = at_phone_width(engine)
-        expect(not wide, f"sideways scrolling at {PHONE[0]} px: {wide}")
+        expect(not wide, f"sideways scrolling: {wide}")
         return page
 
     try:
