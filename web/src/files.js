@@ -19,11 +19,43 @@ function acceptDrops(input) {
   });
 }
 
-// The input's name with another extension; never the input's own name, which
-// the programs would refuse as the same file.
-function outputName(inputName, extension) {
-  const dot = inputName.lastIndexOf('.');
-  const stem = dot > 0 ? inputName.slice(0, dot) : inputName;
-  const name = stem + extension;
-  return name === inputName ? inputName + extension : name;
+function stemOf(name) {
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// A name the game can take for the dictionary made of `listName`: DOS's 8
+// characters, a dot and 3. A list's own stem is kept when it fits.
+function dictionaryName(listName) {
+  const stem = stemOf(listName);
+  if (/^[A-Za-z0-9_-]{1,8}$/.test(stem)) return `${stem}.dct`;
+  return `${stem.replace(/[^A-Za-z0-9_]/g, '').slice(0, 8) || 'words'}.dct`;
+}
+
+// The listing's name: never the input's own, which Wordsift would refuse as the same file.
+function listingName(dictionaryName) {
+  const stem = stemOf(dictionaryName);
+  const name = `${stem}.txt`;
+  return name === dictionaryName ? `${stem}-listing.txt` : name;
+}
+
+// The programs' file system takes a file under its own name, which must not
+// name a folder.
+function usableName(name) {
+  return name !== '' && name !== '.' && name !== '..' && !name.includes('/') && !name.includes('\0');
+}
+
+function unusableName(region, name, program) {
+  showProblem(region, `The page cannot hand a file named “${name}” to ${program}. ` +
+    'Rename the file (say to words.txt) and choose it again.');
+}
+
+// Offers the name of the dictionary just made to the patch task, unless the
+// player typed a name there.
+function suggestDictionaryName(name) {
+  const field = document.getElementById('patch-name');
+  if (field.value === '' || field.value === field.dataset.suggested) {
+    field.value = name;
+    field.dataset.suggested = name;
+  }
 }

@@ -46,8 +46,9 @@ function describeBucket(length, letter, count, skipped) {
   return text;
 }
 
-// Arrow keys, Home and End move between the cells; one of them is in the tab order.
-function moveFocus(table, event) {
+// Arrow keys, Home and End move between the cells, told on the `detail` line;
+// one of the cells is in the tab order.
+function moveFocus(table, detail, event) {
   const cell = event.target.closest('td');
   if (!cell) return;
   let row = Number(cell.dataset.row);
@@ -67,6 +68,8 @@ function moveFocus(table, event) {
   cell.tabIndex = -1;
   next.tabIndex = 0;
   next.focus();
+  // Told here too, not only on focusin: a window without focus gets no focus events.
+  detail.textContent = next.getAttribute('aria-label');
 }
 
 // `skipped` as skippedWords gives it. Appends the grid, its summary and a
@@ -94,7 +97,9 @@ function showGrid(container, counts, skipped, title) {
     row.forEach((count, column) => {
       const letter = letterAt(column);
       const lost = skipped.get(`${length}:${letter}`) || 0;
-      const label = describeBucket(length, letter, count, lost);
+      const marked = lost > 0 || count > BUCKET_LIMIT;
+      // The name tells what the square shows, its mark too.
+      const label = describeBucket(length, letter, count, lost) + (marked ? ' (marked !)' : '');
       const cell = element('td', {
         role: 'gridcell', tabindex: r === 0 && column === 0 ? '0' : '-1', title: label, 'aria-label': label,
         'data-row': String(r), 'data-column': String(column), 'data-count': String(count),
@@ -102,7 +107,7 @@ function showGrid(container, counts, skipped, title) {
       // On a log scale, so that a bucket of a few words shows too.
       cell.style.setProperty('--fill', String(Math.min(Math.log1p(count) / Math.log1p(BUCKET_LIMIT), 1)));
       if (count > 0) cell.classList.add('used');
-      if (lost || count > BUCKET_LIMIT) {
+      if (marked) {
         cell.classList.add('over');
         cell.dataset.skipped = String(lost);
         cell.append(element('span', { 'aria-hidden': 'true' }, '!'));
@@ -124,7 +129,7 @@ function showGrid(container, counts, skipped, title) {
   };
   table.addEventListener('mouseover', tell);
   table.addEventListener('focusin', tell);
-  table.addEventListener('keydown', (event) => moveFocus(table, event));
+  table.addEventListener('keydown', (event) => moveFocus(table, detail, event));
 
   let summary = `${words.toLocaleString('en')} words. Each square is one length and first letter, ` +
     `shaded by its words against the game's limit of ${BUCKET_LIMIT} (darkest: full).`;

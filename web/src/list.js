@@ -13,9 +13,61 @@
     const text = decoder.decode(bytes.subarray(0, 64 * PREVIEW_LINES));
     const lines = text.split('\n').slice(0, PREVIEW_LINES);
     const section = element('div', { class: 'preview' });
-    section.append(element('h4', {}, `The first ${lines.length} lines of the listing`));
-    section.append(element('pre', { 'data-preview': '' }, lines.join('\n')));
+    section.append(element('h3', {}, `The first ${lines.length} lines of the listing`));
+    section.append(element('pre', { 'data-preview': '', tabindex: '0' }, lines.join('\n')));
     picture.append(section);
+  }
+
+  // What Wordsift's run made, told from its messages.
+  function outcomeOf(result, dictionary, listing, size) {
+    if (result.failure !== undefined) return unfinished('Wordsift', result);
+    const file = result.files[listing];
+    if (result.status === 0) {
+      const words = (textOf(file).match(/\n/g) || []).length;
+      const invalid = (textOf(result.out).match(/^\(invalid word data\)$/gm) || []).length;
+      const lines = invalid ?
+        [`${plural(invalid, 'record holds', 'records hold')} codes that are not letters: not words, so the ` +
+          'listing leaves them out. Wordkiln never writes such records: the file was changed or damaged.'] :
+        ['The listing is itself a word list: build it again to get the same dictionary.'];
+      return {
+        tone: invalid ? 'warn' : 'ok',
+        headline: `The listing ${listing} holds all ${plural(words, 'word')} of ${dictionary}.`,
+        lines,
+        offers: [{ name: listing, bytes: file, label: 'Download the listing' }],
+      };
+    }
+    const err = textOf(result.err);
+    if (/\.txt$/i.test(dictionary)) {
+      return {
+        tone: 'failed',
+        headline: `${dictionary} looks like a word list, not a dictionary: it cannot be listed.`,
+        lines: ['To make a dictionary of a word list, use “Build a dictionary” above. To list one, choose ' +
+          'the .dct file.'],
+      };
+    }
+    if (/^Failed to read word counts$/m.test(err)) {
+      return {
+        tone: 'failed',
+        headline: `${dictionary} is not a dictionary: at ${byteCount(size)} it is shorter than any dictionary.`,
+        lines: ['Choose the .dct file that Wordkiln made, or the one beside the game.'],
+      };
+    }
+    if (/^Failed to (seek to|read) word data$/m.test(err)) {
+      return {
+        tone: 'failed',
+        headline: `${dictionary} is cut short: it ends before all the words its table promises.`,
+        lines: ['The partial listing holds the words before the cut. If you have the whole file, list that one.'],
+        offers: [{ name: listing, bytes: file && file.length ? file : null, partial: 'the words before the cut.' }],
+      };
+    }
+    const first = err.split('\n').find((line) => line !== '');
+    return {
+      tone: 'failed',
+      headline: `No listing: Wordsift stopped${first ? ` with “${first}”` : ''}.`,
+      lines: ['The details below show all it printed.'],
+      offers: [{ name: listing, bytes: file && file.length ? file : null,
+        partial: 'what Wordsift wrote before it stopped.' }],
+    };
   }
 
   form.addEventListener('submit', async (event) => {
@@ -26,15 +78,20 @@
       showProblem(region, 'Choose a dictionary file, or drop one on the box, first.');
       return;
     }
+    if (!usableName(file.name)) {
+      unusableName(region, file.name, 'Wordsift');
+      return;
+    }
     await whileBusy(form, region, 'Wordsift', async () => {
       const data = await readInput(file);
       // Read before the bytes go over to the worker.
       const counts = readCounts(new Uint8Array(data));
-      const listing = outputName(file.name, '.txt');
+      const size = data.byteLength;
+      const listing = listingName(file.name);
       const result = await runProgram('Wordsift', [file.name, listing], [{ name: file.name, data }], [listing]);
-      showRun(region, 'Wordsift', result, [{ name: listing, label: 'Download the listing' }]);
+      showRun(region, 'Wordsift', result, outcomeOf(result, file.name, listing, size));
       if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
-      if (counts) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
+      if (counts && !/\.txt$/i.test(file.name)) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
     });
   });
 })();

@@ -1,4 +1,4 @@
-// Shows a run as it happened: its exit status, both streams, and the files it made.
+// Shows a run: what it came to in plain words, the files it made, and the program's own messages.
 'use strict';
 
 // More than this of a stream is offered as a file rather than shown.
@@ -36,9 +36,10 @@ function downloadLink(region, name, bytes, text) {
 
 function showStream(region, list, title, stream, bytes) {
   const section = element('div', { class: 'stream' });
-  section.append(element('h4', {}, title));
+  section.append(element('h3', {}, title));
   const shown = bytes.length > STREAM_SHOWN ? bytes.subarray(0, STREAM_SHOWN) : bytes;
-  section.append(element('pre', { 'data-stream': stream }, decoder.decode(shown)));
+  // In the tab order, so that a long box can be scrolled from the keyboard.
+  section.append(element('pre', { 'data-stream': stream, tabindex: '0' }, decoder.decode(shown)));
   if (shown !== bytes) {
     const note = element('p', { class: 'note' }, `The first ${byteCount(shown.length)} of ${byteCount(bytes.length)}. `);
     note.append(downloadLink(region, `${stream === 'out' ? 'output' : 'errors'}.txt`, bytes, 'Download all of it'));
@@ -53,50 +54,85 @@ function showProblem(region, text) {
   region.append(element('p', { class: 'status failed', 'data-status': 'none', role: 'alert' }, text));
 }
 
-// `offers`: [{name, label, partial}] of the files the run may have made. A file
-// of a failed run is offered only marked as the partial result that it is, and
-// not at all where `partial` is false.
-function showRun(region, program, result, offers) {
+// Lets the player name a download, say for the game's 8.3 names.
+function offerRename(link, onName) {
+  const label = element('label', { class: 'rename' }, 'Save as ');
+  const field = element('input', { type: 'text', value: link.download, spellcheck: 'false' });
+  const offered = link.download;
+  field.addEventListener('input', () => {
+    link.download = field.value || offered;
+    link.textContent = `Download ${link.download}`;
+    if (onName) onName(link.download);
+  });
+  label.append(field);
+  link.parentElement.append(' ', label);
+}
+
+// What a run came to, in the player's words; the task says it, showRun shows it.
+// {tone: 'ok' | 'warn' | 'failed', headline, lines: [text], offers: [{name,
+// bytes, label, onName} or {name, bytes, partial: note}]}: a partial file is
+// what a run that made no usable file left, and is only ever offered marked
+// so, with a note of what it holds. `onName` adds "Save as" and hears each name.
+function showRun(region, program, result, outcome) {
   clearResult(region);
-  const finished = result.failure === undefined;
-  const succeeded = finished && result.status === 0;
-  let text;
-  if (!finished) {
-    text = `${program} did not finish: ${result.failure}. ` +
-      'A file this large may need more memory than the browser gives the page.';
-  } else if (succeeded) {
-    text = `${program} succeeded (exit status 0) in ${seconds(result.milliseconds)}.`;
-  } else {
-    text = `${program} failed (exit status ${result.status}).`;
-  }
-  region.append(element('p', {
-    class: `status ${succeeded ? 'ok' : 'failed'}`,
-    'data-status': finished ? String(result.status) : 'none',
-  }, text));
+  region.append(element('p', { class: `status ${outcome.tone}`, 'data-status': statusOf(result) },
+    outcome.headline));
+  for (const line of outcome.lines || []) region.append(element('p', { class: 'explain' }, line));
 
-  const streams = element('div', { class: 'streams' });
-  showStream(region, streams, 'Standard output', 'out', result.out || new Uint8Array());
-  showStream(region, streams, 'Standard error', 'err', result.err || new Uint8Array());
-  region.append(streams);
-
-  if (!finished) return;
   const list = element('ul', { class: 'downloads' });
-  for (const offer of offers) {
-    const bytes = result.files[offer.name];
-    if (!bytes) continue;
+  for (const offer of outcome.offers || []) {
+    if (!offer.bytes) continue;
     const item = element('li');
-    if (succeeded) {
-      item.append(downloadLink(region, offer.name, bytes, `${offer.label} ${offer.name}`),
-        ` (${byteCount(bytes.length)})`);
-    } else {
-      if (bytes.length === 0 || offer.partial === false) continue;
-      item.className = 'partial';
-      item.append(downloadLink(region, offer.name, bytes, `${offer.name}, partial`),
-        `: what the failed run left (exit status ${result.status}, ${byteCount(bytes.length)}); it may be incomplete.`);
-    }
     list.append(item);
+    if (offer.partial) {
+      item.className = 'partial';
+      item.append(downloadLink(region, offer.name, offer.bytes, `${offer.name}, partial`),
+        ` (${byteCount(offer.bytes.length)}): ${offer.partial}`);
+    } else {
+      const link = downloadLink(region, offer.name, offer.bytes, `${offer.label} ${offer.name}`);
+      item.append(link, ` (${byteCount(offer.bytes.length)})`);
+      if (offer.onName) offerRename(link, offer.onName);
+    }
   }
   if (list.children.length) region.append(list);
+
+  // The program's own words, as it printed them; open when the run failed.
+  const details = element('details', { class: 'run' });
+  details.open = result.failure !== undefined || result.status !== 0;
+  let summary = `What ${program} printed`;
+  if (result.failure === undefined) summary += ` (exit status ${result.status}, in ${seconds(result.milliseconds)})`;
+  details.append(element('summary', {}, summary));
+  const streams = element('div', { class: 'streams' });
+  showStream(region, streams, 'Output (standard output)', 'out', result.out || new Uint8Array());
+  showStream(region, streams, 'Messages (standard error)', 'err', result.err || new Uint8Array());
+  details.append(streams);
+  region.append(details);
+}
+
+function statusOf(result) {
+  return result.failure === undefined ? String(result.status) : 'none';
+}
+
+// The outcome of a run that did not finish; only a want of memory is blamed on the size.
+function unfinished(program, result) {
+  const memory = /memory|enlarge|OOM|allocation/i.test(result.failure);
+  return {
+    tone: 'failed',
+    headline: `${program} stopped before it finished: ${result.failure}.`,
+    lines: [memory ?
+      'The file may be too large for the memory this browser gives the page. Try a smaller list, another ' +
+        'browser, or the program itself on a computer.' :
+      'Nothing was made. The details below show what the program printed until then.'],
+  };
+}
+
+// The lines of a stream, as text.
+function textOf(bytes) {
+  return decoder.decode(bytes || new Uint8Array());
+}
+
+function plural(count, word, words = `${word}s`) {
+  return `${count.toLocaleString('en')} ${count === 1 ? word : words}`;
 }
 
 // Runs a task's work with the task marked busy; a problem on the way, such

@@ -1,5 +1,9 @@
-"""Drives the one-file page in headless Chromium and compares every run with the native programs."""
-import json
+"""Drives the one-file page in one browser engine and compares every run with the native programs.
+
+browser_test.py ENGINE [TEXT]: ENGINE is chromium, firefox or webkitgtk; with
+TEXT, only the cases whose names hold it run.
+"""
+import base64
 import os
 import re
 import shutil
@@ -12,21 +16,20 @@ import traceback
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.expected_conditions import staleness_of
-from selenium.webdriver.support.ui import WebDriverWait
-
 import browser
 
 NATIVE = {"Wordkiln": os.environ["DCT_WORDKILN"], "Wordsift": os.environ["DCT_WORDSIFT"],
           "wordhook": os.environ["DCT_WORDHOOK"]}
 PROGRAM = {"build": "Wordkiln", "list": "Wordsift", "patch": "wordhook"}
 SAMPLE = open(os.environ["DCT_SAMPLE"], "rb").read()
+AXE = open(os.environ["DCT_AXE"], encoding="utf-8").read()
+PAGE = os.environ["DCT_PAGE"]
 GAME_SIZE = 40148
 COUNTS_OFFSET = 24
 BUCKETS = 14 * 26
 STREAM_SHOWN = 64 * 1024  # more of a stream than the page shows
+DESKTOP = (1280, 1000)
+PHONE = (390, 844)
 
 
 @dataclass
@@ -81,106 +84,178 @@ class Case:
     file: Optional[tuple] = None    # (name, bytes) put in the task's file control
     pasted: Optional[str] = None    # words typed into the build task's text box
     dictionary_name: str = ""       # typed into the patch task's name field
-    output: str = ""                # the file the program writes, the download's name
+    output: str = ""                # the file the program writes
     status: Optional[int] = 0       # the exit status the page must show; None: no run
-    problem: str = ""               # the page's own message when nothing runs
+    says: tuple = ()                # texts the page's account of the run must hold
+    offer: Optional[str] = "whole"  # what the page offers: "whole", "partial" or None
+    offered_as: str = ""            # the offered file's name, when not `output`
     check: Optional[Callable] = None  # further checks on (page, native, case)
     timed: str = ""                 # a label: print how long the run took
     runs: int = 1                   # runs on the same page, the last one checked
     save_as: str = ""               # typed over the offered name before the download
     hole: int = 0                   # makes the file this many zero bytes, sparse on disk
-    slow: bool = False              # long enough a run to see the busy indicator
+    in_page: bool = False           # the file is made in the page, for a name no disk file can have
+    not_in: dict = field(default_factory=dict)  # engine -> why the case does not apply there
 
 
 @dataclass
 class Page:
     status: str
-    text: str
+    text: str       # the account of the run: its headline and explanation
     out: str
     err: str
-    downloads: dict = field(default_factory=dict)   # name -> bytes of a good result
-    partial: dict = field(default_factory=dict)     # name -> bytes marked as a failed run's
+    opened: bool    # whether the program's own messages are open
+    summary: str    # the line that opens them
+    downloads: dict = field(default_factory=dict)   # name -> bytes of a file offered as good
+    partial: dict = field(default_factory=dict)     # name -> bytes of a file offered marked partial
+    renames: int = 0                                # "Save as" fields
     cells: list = field(default_factory=list)       # the grid: (count, skipped or None) per bucket
+    labels: list = field(default_factory=list)      # the grid: (accessible name, text shown) per bucket
     preview: str = ""
     seconds: float = 0.0
     moved: tuple = ()   # from the grid's tab stop, right and down: the label in focus, the line shown
     given: bytes = b""  # the chosen file on disk after the run
     streams: dict = field(default_factory=dict)     # name -> bytes of a stream too long to show whole
-    busy: tuple = ()    # just after the click: the busy indicator's text, whether the button is disabled
+    busy: tuple = ()    # as the run started: the busy indicator's text, whether the button was disabled
+    patch_name: str = ""  # the patch task's dictionary name after the run
+    widths: dict = field(default_factory=dict)      # window -> what scrolls sideways there
 
 
-def download(driver, link, folder):
-    """Clicks a download link as a user would and gives the saved file's name and bytes."""
-    before = set(os.listdir(folder))
-    link.click()
+# Keeps every Blob the page turns into a URL, so that a download is read from
+# the very bytes the page offers: a file in the download folder may get its
+# name before all of its bytes are there.
+KEEP_BLOBS = """
+window.dctOffered = new Map();
+const make = URL.createObjectURL;
+URL.createObjectURL = (blob) => { const url = make.call(URL, blob); window.dctOffered.set(url, blob); return url; };
+"""
 
-    # Chromium gives a download its own name only once the whole file is there.
-    def saved(_):
-        new = [n for n in set(os.listdir(folder)) - before if not n.endswith(".crdownload")]
-        return new[0] if new else None
-    name = WebDriverWait(driver, 120, poll_frequency=0.05).until(saved)
-    return name, open(os.path.join(folder, name), "rb").read()
+# Puts a file made here in a file control, as a drop would.
+MAKE_FILE = """
+const [selector, name, data] = arguments;
+const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+const files = new DataTransfer();
+files.items.add(new File([bytes], name));
+const input = document.querySelector(selector);
+input.files = files.files;
+input.dispatchEvent(new Event('change'));
+return input.files[0].name;
+"""
+
+# Everything the task's part of the page shows after the run.
+READ = """
+const task = arguments[0];
+const region = document.getElementById(task + '-task');
+const result = document.getElementById(task + '-result');
+const status = result.querySelector('.status');
+const text = [status, ...result.querySelectorAll('.explain')].map((p) => p.textContent).join(' ');
+const stream = (name) => {
+  const pre = region.querySelector(`pre[data-stream=${name}]`);
+  return pre && pre.textContent;
+};
+const details = result.querySelector('details');
+const read = (link) => new Promise((resolve) => {
+  const blob = window.dctOffered.get(link.href);
+  if (!blob) { resolve(null); return; }
+  const reader = new FileReader();
+  reader.onload = () => resolve(reader.result.slice(reader.result.indexOf(',') + 1));
+  reader.onerror = () => resolve(null);
+  reader.readAsDataURL(blob);
+});
+const links = [];
+for (const link of result.querySelectorAll('a[download]')) {
+  const item = link.closest('li');
+  links.push({ name: link.download, href: link.href, bytes: await read(link),
+    kind: item ? (item.classList.contains('partial') ? 'partial' : 'whole') : 'stream' });
+}
+const cells = [...region.querySelectorAll('td[data-count]')];
+const preview = region.querySelector('pre[data-preview]');
+return {
+  status: status.dataset.status, text, out: stream('out'), err: stream('err'),
+  opened: details ? details.open : false, summary: details ? details.querySelector('summary').textContent : '',
+  links,
+  renames: result.querySelectorAll('.rename input').length,
+  cells: cells.map((c) => [Number(c.dataset.count),
+    c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)]),
+  labels: cells.map((c) => [c.getAttribute('aria-label'), c.textContent]),
+  preview: preview ? preview.textContent : '',
+  patchName: document.getElementById('patch-name').value,
+};
+"""
+
+# What scrolls sideways: the page itself, and the grid inside its box.
+WIDTHS = """
+const root = document.documentElement;
+const wide = [];
+if (root.scrollWidth > root.clientWidth) wide.push(`the page, ${root.scrollWidth} px in ${root.clientWidth}`);
+for (const box of document.querySelectorAll('.grid-scroll')) {
+  if (box.scrollWidth > box.clientWidth) wide.push(`a grid, ${box.scrollWidth} px in ${box.clientWidth}`);
+}
+return wide;
+"""
+
+# Runs axe on the page as it is, and again with every closed details part open.
+AXE_RUN = """
+if (!window.axe) (0, eval)(arguments[0]);
+const report = async (when) => (await axe.run(document, { resultTypes: ['violations'] })).violations.map(
+  (v) => `${v.id} (${v.impact}${when}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+const found = await report('');
+const closed = [...document.querySelectorAll('details:not([open])')];
+if (closed.length) {
+  for (const part of closed) part.open = true;
+  found.push(...await report(', the details open'));
+  for (const part of closed) part.open = false;
+}
+return found;
+"""
 
 
-def run_page(driver, case, folder):
-    browser.open_page(driver)
-    downloads = os.path.join(folder, "downloads")
-    os.makedirs(downloads)
-    browser.set_download_dir(driver, downloads)
-    if case.file:
+def decoded(text):
+    return base64.b64decode(text) if text is not None else None
+
+
+def run_page(engine, case, folder):
+    engine.window(*DESKTOP)
+    engine.open_page(PAGE)
+    engine.js(KEEP_BLOBS)
+    if case.file and case.in_page:
+        engine.js(MAKE_FILE, f"#{case.task}-file", case.file[0], base64.b64encode(case.file[1]).decode())
+    elif case.file:
         path = os.path.join(folder, "given", case.file[0])
         os.makedirs(os.path.dirname(path))
         with open(path, "wb") as f:
             f.write(case.file[1])
             if case.hole:
                 f.truncate(case.hole)
-        driver.find_element(By.ID, f"{case.task}-file").send_keys(path)
+        engine.choose(f"#{case.task}-file", path)
     if case.pasted is not None:
-        driver.find_element(By.ID, "build-text").send_keys(case.pasted)
-    if case.task == "patch":
-        driver.find_element(By.ID, "patch-name").send_keys(case.dictionary_name)
+        engine.type("#build-text", case.pasted)
+    if case.task == "patch" and case.dictionary_name:
+        engine.type("#patch-name", case.dictionary_name)
     for _ in range(case.runs):
-        shown = driver.find_elements(By.CSS_SELECTOR, f"#{case.task}-result .status")
         started = time.perf_counter()
-        button = driver.find_element(By.CSS_SELECTOR, f"#{case.task}-form button[type=submit]")
-        button.click()
-        # One look, while the run goes on.
-        busy = tuple(driver.execute_script(
-            "const form = document.getElementById(arguments[0]);"
-            "return [form.querySelector('.busy').textContent, form.querySelector('button').disabled]",
-            f"{case.task}-form"))
-        if shown:
-            WebDriverWait(driver, 60, poll_frequency=0.02).until(staleness_of(shown[0]))
-        status = browser.wait_for_result(driver, case.task)
+        busy = browser.run_task(engine, case.task)[2]
         seconds = time.perf_counter() - started
-    region = driver.find_element(By.ID, f"{case.task}-task")
-    streams = {pre.get_attribute("data-stream"): pre.get_attribute("textContent")
-               for pre in region.find_elements(By.CSS_SELECTOR, "pre[data-stream]")}
-    page = Page(status.get_attribute("data-status"), status.text, streams.get("out"), streams.get("err"),
-                seconds=seconds, busy=busy)
     if case.save_as:
-        field = region.find_element(By.CSS_SELECTOR, ".rename input")
-        field.clear()
-        field.send_keys(case.save_as)
-    for link in region.find_elements(By.CSS_SELECTOR, ".stream .note a"):
-        name, data = download(driver, link, downloads)
-        page.streams[name] = data
-    for item in region.find_elements(By.CSS_SELECTOR, ".downloads li"):
-        name, data = download(driver, item.find_element(By.TAG_NAME, "a"), downloads)
-        (page.partial if "partial" in item.get_attribute("class").split() else page.downloads)[name] = data
-    page.cells = driver.execute_script(
-        "return [...arguments[0].querySelectorAll('td[data-count]')].map("
-        "c => [Number(c.dataset.count), c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)])",
-        region)
+        engine.clear(f"#{case.task}-result .rename input")
+        engine.type(f"#{case.task}-result .rename input", case.save_as)
+    shown = engine.js(READ, case.task)
+    page = Page(shown["status"], shown["text"], shown["out"], shown["err"], shown["opened"], shown["summary"],
+                renames=shown["renames"], cells=shown["cells"], labels=shown["labels"],
+                preview=shown["preview"], seconds=seconds, busy=tuple(busy or ()),
+                patch_name=shown["patchName"])
+    for link in shown["links"]:
+        expect(link["bytes"] is not None, f"{link['href']} is not a Blob of the page")
+        {"whole": page.downloads, "partial": page.partial, "stream": page.streams}[link["kind"]][link["name"]] = \
+            decoded(link["bytes"])
     if page.cells:
         # The grid's one stop in the tab order, then the arrow keys.
-        driver.find_element(By.CSS_SELECTOR, "td[tabindex='0']").send_keys(Keys.ARROW_RIGHT, Keys.ARROW_DOWN)
-        page.moved = tuple(driver.execute_script(
+        engine.keys(f"#{case.task}-picture td[tabindex='0']", "right", "down")
+        page.moved = tuple(engine.js(
             "return [document.activeElement.getAttribute('aria-label'),"
-            " arguments[0].querySelector('.detail').textContent]", region))
-    previews = region.find_elements(By.CSS_SELECTOR, "pre[data-preview]")
-    page.preview = previews[0].get_attribute("textContent") if previews else ""
-    if case.file and not case.hole:
+            " document.querySelector(`#${arguments[0]}-picture .detail`).textContent]", case.task))
+    page.widths["desktop"] = engine.js(WIDTHS)
+    if case.file and not case.hole and not case.in_page:
         page.given = open(path, "rb").read()
     return page
 
@@ -197,33 +272,46 @@ def expect(condition, what):
 
 
 def check_case(page, case, native):
+    expect(not page.widths["desktop"], f"sideways scrolling at {DESKTOP[0]} px: {page.widths['desktop']}")
     if case.status is None:
-        expect(page.status == "none" and case.problem in page.text, f"page message {page.text!r}")
+        expect(page.status == "none" and all(said in page.text for said in case.says),
+               f"page message {page.text!r}")
         expect(not page.downloads and not page.partial, "a download without a run")
         return
     expect(native.status == case.status, f"native status {native.status}, case says {case.status}")
-    if case.slow:
-        expect(page.busy == (f"Running {PROGRAM[case.task]}…", True), f"while running: {page.busy}")
+    expect(page.busy == (f"Running {PROGRAM[case.task]}…", True), f"as the run started: {page.busy}")
     expect(page.status == str(native.status), f"page status {page.status}, native {native.status}")
-    expect(("succeeded" if native.status == 0 else "failed") in page.text, f"the page says {page.text!r}")
+    for said in case.says:
+        expect(said in page.text, f"the page says {page.text!r}, without {said!r}")
+    for word in ("exit status", "standard error", "WebAssembly"):
+        expect(word not in page.text, f"the page's account says {word!r}: {page.text!r}")
+    expect(page.opened == (native.status != 0), f"the program's messages open: {page.opened}")
     for shown, name, printed in ((page.out, "output.txt", native.out), (page.err, "errors.txt", native.err)):
         # A long stream is shown in part and offered whole.
         if len(printed) > STREAM_SHOWN:
             expect(page.streams.get(name) == printed, f"{name} differs from what the program printed")
             printed = printed[:STREAM_SHOWN]
         expect(shown == printed.decode(), f"stream shown {shown[:200]!r}, native {printed[:200]!r}")
-    if native.status == 0:
-        saved = case.save_as or case.output
-        expect(list(page.downloads) == [saved], f"downloads {list(page.downloads)}")
-        expect(page.downloads[saved] == native.output, "download differs from the native file")
-        expect(not page.partial, "a partial file beside a good one")
+    offered = case.save_as or case.offered_as or case.output
+    if case.offer == "whole":
+        expect(list(page.downloads) == [offered], f"downloads {list(page.downloads)}, not {offered}")
+        expect(page.downloads[offered] == native.output, "download differs from the native file")
+        expect(not page.partial, f"a partial file beside a good one: {list(page.partial)}")
+        if case.task == "build":
+            expect(page.renames == 1, "no \"Save as\" for the dictionary")
+            expect(page.patch_name == offered, f"the patch task offers {page.patch_name!r}, not {offered!r}")
+    elif case.offer == "partial":
+        expect(not page.downloads, f"a broken file offered as good: {list(page.downloads)}")
+        expect(list(page.partial) == [offered], f"partial files {list(page.partial)}, not {offered}")
+        expect(page.partial[offered] == native.output, f"partial {offered} differs from the native file")
+        expect(page.renames == 0, "\"Save as\" for a broken file")
+        expect(not page.patch_name, f"the patch task offers the broken {page.patch_name!r}")
     else:
-        expect(not page.downloads, f"a failed run offered as good: {list(page.downloads)}")
-        # A partial file is offered only marked, and is then the native program's partial file.
-        for name, data in page.partial.items():
-            expect(name == case.output and data == native.output, f"partial {name} differs from the native file")
-        if case.task != "patch" and native.output:
-            expect(page.partial, "the failed run's partial file is not offered")
+        expect(not page.downloads and not page.partial,
+               f"a file offered: {list(page.downloads) + list(page.partial)}")
+    if page.labels:
+        unnamed = [label for label, shown in page.labels if shown and shown not in label]
+        expect(not unnamed, f"squares whose names miss what they show: {unnamed[:3]}")
     if case.check:
         case.check(page, native, case)
 
@@ -244,6 +332,7 @@ def overflow_marked(page, native, case):
     grid_matches(page, native, case)
     expect(page.cells[0] == [2000, 1], f"bucket (2, A) shows {page.cells[0]}")
     expect(all(s is None for _, s in page.cells[1:]), "another bucket marked")
+    expect(page.labels[0][1] == "!" and "!" in page.labels[0][0], f"bucket (2, A): {page.labels[0]}")
 
 
 def listing_previewed(page, native, case):
@@ -254,6 +343,10 @@ def listing_previewed(page, native, case):
 
 def player_file_kept(page, _native, case):
     expect(page.given == case.file[1], "the chosen file changed on disk")
+
+
+def no_grid(page, _native, _case):
+    expect(not page.cells, "a grid of a file that is not a dictionary")
 
 
 def invalid_records(count):
@@ -269,106 +362,174 @@ def cases(sample_dct):
     large_dct = run_native("Wordkiln", ["large.txt", "large.dct"], {"large.txt": large}, "large.dct").output
     crlf = b"\xef\xbb\xbfZZ\r\nCAT\r\ncab\r\n"
     overflow = b"AB\n" * 2001 + b"CAT\n"
+    long_name = "w" * 251 + ".dct"
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
-             check=grid_by_keyboard, timed="sample list, build"),
+             says=("words.dct is ready, with all 412 words",), check=grid_by_keyboard,
+             timed="sample list, build"),
         Case("sample list built twice on one page, saved under another name", "build", ("words.txt", SAMPLE),
              output="words.dct", runs=2, save_as="MYWORDS.DCT", check=grid_matches),
-        Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", check=grid_matches),
+        Case("pasted words", "build", pasted="ZZ CAT\ncab", output="words.dct", says=("all 3 words",),
+             check=grid_matches),
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),
-        Case("empty list", "build", ("empty.txt", b""), output="empty.dct"),
-        Case("word that cannot be packed", "build", ("apostrophe.txt", b"able don't zebra\n"),
-             output="apostrophe.dct", status=1),
-        Case("full bucket: marked in the grid, the run failed", "build", ("full.txt", overflow),
-             output="full.dct", status=1, check=overflow_marked),
-        Case("no list chosen", "build", status=None, problem="Choose a word list"),
+        Case("empty list", "build", ("empty.txt", b""), output="empty.dct", says=("holds no words",)),
+        Case("word that cannot be packed: no usable dictionary, the rest offered only as partial", "build",
+             ("apostrophe.txt", b"able don't zebra\n"), output="apostrop.dct", status=1, offer="partial",
+             offered_as="apostrop.dct.incomplete",
+             says=("No usable dictionary", "“don't” holds a character that is not a letter", "Remove or change")),
+        Case("full bucket: a complete dictionary, the words left out told and marked in the grid", "build",
+             ("full.txt", overflow), output="full.dct", status=1, check=overflow_marked,
+             says=("full.dct is complete and works as it is, with 2,001 words",
+                   "1 word of the list did not fit and was left out",
+                   "at most 2000 words of one length and first letter", "2 letters starting with A (1)",
+                   "shorten those parts of the list")),
+        Case("full bucket of a list with a long name: a DOS name, saved under another", "build",
+             ("my-own-word-list-2024.txt", overflow), output="myownwor.dct", status=1, save_as="FULL.DCT",
+             check=overflow_marked),
+        Case("no list chosen", "build", status=None, says=("Choose a word list",)),
         Case("a list larger than the browser reads", "build", ("huge.txt", b""), hole=5 << 30, status=None,
-             problem="Could not read huge.txt into memory"),
+             says=("Could not read huge.txt into memory",),
+             not_in={"firefox": "Firefox reads all 5 GiB, and Wordkiln runs on them"}),
+        *(Case(f"a file named {name!r}, which the programs cannot be handed", task, (name, b"CAT\n"),
+               in_page=True, status=None, says=(f"cannot hand a file named “{name}”",))
+          for name, task in ((".", "build"), ("..", "list"), ("..", "patch"), ("/", "build"))),
         Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
-             check=listing_previewed, timed="sample list, list"),
+             says=("words.txt holds all 412 words of words.dct",), check=listing_previewed,
+             timed="sample list, list"),
         Case("5000 invalid records: a stream too long to show whole", "list",
-             ("bad.dct", invalid_records(5000)), output="bad.txt"),
-        Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut.txt", status=1),
-        Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short.txt", status=1),
+             ("bad.dct", invalid_records(5000)), output="bad.txt", says=("5,000 records hold codes",)),
+        Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut.txt", status=1,
+             offer="partial", says=("cut.dct is cut short",)),
+        Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short.txt", status=1,
+             offer=None, says=("short.dct is not a dictionary: at 100 bytes",)),
+        Case("a word list listed by mistake", "list", ("sowpods.txt", SAMPLE), output="sowpods-listing.txt",
+             status=1, offer=None, says=("sowpods.txt looks like a word list", "Build a dictionary"),
+             check=no_grid),
+        Case("a 255-character file name breaks, never widening the page", "list", (long_name, sample_dct),
+             output="w" * 251 + ".txt"),
         Case("patch a 40148-byte stand-in", "patch", ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT",
-             output="SCRABBLE.EXE", check=player_file_kept),
+             output="SCRABBLE.EXE", says=("loads the dictionary WORDS.DCT",), check=player_file_kept),
         Case("names beyond ASCII, in the messages as typed", "patch", ("SCRABBLÉ.EXE", game),
              dictionary_name="MÖT.DCT", output="SCRABBLÉ.EXE"),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
-             output="SCRABBLE.EXE", status=1),
+             output="SCRABBLE.EXE", status=1, offer=None, says=("40,147 bytes", "Nothing was changed")),
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
-             output="SCRABBLE.EXE", status=1),
-        Case("no dictionary name typed", "patch", ("SCRABBLE.EXE", game), output="SCRABBLE.EXE", status=1),
+             output="SCRABBLE.EXE", status=1, offer=None, says=("takes 14 bytes", "at most 12", "DOS name")),
+        Case("nine letters beyond A to Z are 14 bytes, too long", "patch", ("SCRABBLE.EXE", game),
+             dictionary_name="ÄÄÄÄÄ.DCT", output="SCRABBLE.EXE", status=1, offer=None,
+             says=("takes 14 bytes",)),
+        Case("no dictionary name typed", "patch", ("SCRABBLE.EXE", game), output="SCRABBLE.EXE", status=1,
+             offer=None, says=("Type the dictionary's file name first",)),
         Case(f"728,000 words, {len(large) / 2**20:.1f} MiB, every bucket full", "build", ("large.txt", large),
-             output="large.dct", check=grid_matches, timed="728,000-word list, build", slow=True),
+             output="large.dct", check=grid_matches, timed="728,000-word list, build"),
         Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large.txt",
-             timed="728,000-word list, list", slow=True),
+             timed="728,000-word list, list"),
     ]
 
 
-def requests_made(driver):
-    """The URLs that the page and its worker asked for, from Chromium's network log."""
-    urls = []
-    for entry in driver.get_log("performance"):
-        message = json.loads(entry["message"])["message"]
-        if message["method"] in ("Network.requestWillBeSent", "Network.webSocketCreated"):
-            urls.append(message["params"].get("request", {}).get("url") or message["params"].get("url"))
-    return urls
+def first_opened(engine):
+    """The page before any run: nothing for axe, the name's limit told in bytes, no sideways scrolling."""
+    engine.window(*DESKTOP)
+    engine.open_page(PAGE)
+    found = engine.js(AXE_RUN, AXE)
+    expect(not found, f"axe: {found}")
+    hint = engine.js("return document.getElementById('patch-name-hint').textContent")
+    expect("12 bytes" in hint and "DOS name" in hint, f"the name's hint: {hint!r}")
+    expect(not engine.js(WIDTHS), "sideways scrolling")
 
 
-def main():
+# WebKitGTK's window is no narrower than this under xvfb.
+NARROWEST = 450
+
+
+def at_phone_width(engine):
+    """What scrolls sideways with the window the size of a phone."""
+    engine.window(*PHONE)
+    width = engine.js("return window.innerWidth")
+    expect(width <= NARROWEST, f"the window is {width} px wide, not {PHONE[0]}")
+    wide = engine.js(WIDTHS)
+    engine.window(*DESKTOP)
+    return [f"{what}, at {width} px" for what in wide]
+
+
+def main(engine_name, only=""):
     sample_dct = run_native("Wordkiln", ["words.txt", "words.dct"], {"words.txt": SAMPLE}, "words.dct").output
-    page_size = os.path.getsize(os.environ["DCT_PAGE"])
-    print(f"page: {os.environ['DCT_PAGE']}, {page_size:,} bytes ({page_size / 2**20:.2f} MiB)")
+    page_size = os.path.getsize(PAGE)
+    print(f"page: {PAGE}, {page_size:,} bytes ({page_size / 2**20:.2f} MiB), in {engine_name}")
     work = tempfile.mkdtemp(prefix="dcttools-browser-")
-    driver = browser.start(os.path.join(work, "downloads"))
+    table_started = time.perf_counter()
+    engine = browser.start(engine_name, *DESKTOP)
     failed = 0
+    passed = 0
     timings = []
     seen_page = False
+
+    def account(name, work):
+        nonlocal failed, passed, seen_page
+        # Each case answers for its own requests and messages (the first
+        # also drops what the browser's start page loaded).
+        engine.requests()
+        engine.errors()
+        try:
+            started = time.perf_counter()
+            result = work()
+            urls = engine.requests()
+            seen_page |= any(u.startswith(("file:", "data:")) for u in urls)
+            far = [u for u in urls if u.split(":", 1)[0] not in ("file", "data", "blob")]
+            expect(not far, f"network requests: {far}")
+            problems = engine.errors()
+            expect(not problems, f"console errors: {problems}")
+            print(f"ok    {name} ({time.perf_counter() - started:.2f} s)")
+            passed += 1
+            return result
+        except Exception as error:  # one case's failure does not hide the others
+            failed += 1
+            print(f"FAIL  {name}: {error}")
+            if not isinstance(error, AssertionError):
+                traceback.print_exc()
+            return None
+
+    def one(case, folder):
+        page = run_page(engine, case, folder)
+        native = native_for(case) if case.status is not None else None
+        check_case(page, case, native)
+        found = engine.js(AXE_RUN, AXE)
+        expect(not found, f"axe after the run: {found}")
+        wide = at_phone_width(engine)
+        expect(not wide, f"sideways scrolling: {wide}")
+        return page
+
     try:
-        all_cases = cases(sample_dct)
-        for number, case in enumerate(all_cases):
-            folder = os.path.join(work, str(number))
-            # Each case answers for its own requests and messages (the first
-            # also drops what Chromium's start page loaded).
-            requests_made(driver)
-            driver.get_log("browser")
-            try:
-                page = run_page(driver, case, folder)
-                native = native_for(case) if case.status is not None else None
-                check_case(page, case, native)
-                urls = requests_made(driver)
-                seen_page |= any(u.startswith("file://") for u in urls)
-                far = [u for u in urls if u.split(":", 1)[0] not in ("file", "data", "blob")]
-                expect(not far, f"network requests: {far}")
-                problems = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-                expect(not problems, f"console errors: {problems}")
-                print(f"ok    {case.name} ({page.seconds:.2f} s)")
-                if case.timed:
-                    own = re.search(r" in ([0-9.]+ m?s)\.", page.text)
-                    timings.append((case.timed, page.seconds, own.group(1) if own else "?"))
-            except Exception as error:  # one case's failure does not hide the others
-                failed += 1
-                print(f"FAIL  {case.name}: {error}")
-                if not isinstance(error, AssertionError):
-                    traceback.print_exc()
+        if not only:
+            account("the page as first opened", lambda: first_opened(engine))
+        for number, case in enumerate(cases(sample_dct)):
+            if only not in case.name:
+                continue
+            if engine_name in case.not_in:
+                print(f"skip  {case.name}: {case.not_in[engine_name]}")
+                continue
+            page = account(case.name, lambda: one(case, os.path.join(work, str(number))))
+            if page and case.timed:
+                own = re.search(r" in ([0-9.]+ m?s)\)", page.summary)
+                timings.append((case.timed, page.seconds, own.group(1) if own else "?"))
         # Else the network checks above were empty.
         if seen_page:
-            print("ok    the network log saw the page itself")
+            print("ok    the network log saw what the page loaded")
+            passed += 1
         else:
             failed += 1
             print("FAIL  the network log saw not even the page itself")
     finally:
-        driver.quit()
-        shutil.rmtree(driver.profile_dir, ignore_errors=True)
+        engine.quit()
         shutil.rmtree(work, ignore_errors=True)
     for label, seconds, own in timings:
         print(f"timing: {label}: {seconds:.2f} s from the click to the result on the page, "
               f"of which the program's run {own}")
-    print(f"{len(all_cases) + 1 - failed} passed, {failed} failed")
+    print(f"{engine_name}: {passed} passed, {failed} failed, the table in "
+          f"{time.perf_counter() - table_started:.1f} s")
     return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(*sys.argv[1:]))

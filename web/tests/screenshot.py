@@ -1,39 +1,49 @@
-"""Takes a picture of the page after it built a dictionary: screenshot.py WORDLIST PICTURE.png"""
-import os
-import shutil
-import sys
-import tempfile
+"""Pictures of the page after it built a dictionary, at desktop and at phone width.
 
-from selenium.webdriver.common.by import By
+screenshot.py ENGINE WORDLIST DESKTOP.png PHONE.png
+"""
+import os
+import sys
 
 import browser
 
+PAGE = os.environ["DCT_PAGE"]
 
-def main(word_list, picture):
-    downloads = tempfile.mkdtemp(prefix="dcttools-shot-")
-    driver = browser.start(downloads, width=1100, height=900)
+
+def built(engine, word_list):
+    engine.open_page(PAGE)
+    engine.choose("#build-file", os.path.abspath(word_list))
+    status = browser.run_task(engine, "build")
+    if status[0] != "0":
+        raise SystemExit(f"the build failed: {status[1]}")
+    # A bucket in focus shows the line that tells its count; after the grid
+    # has appeared under the pointer, which tells the bucket it points at.
+    engine.js("await new Promise((resolve) => setTimeout(resolve, 500))")
+    engine.keys("#build-picture td[tabindex='0']", "down", "down", "down", "right")
+
+
+def main(engine_name, word_list, desktop, phone):
+    engine = browser.start(engine_name, 1100, 900)
     try:
-        browser.open_page(driver)
-        driver.find_element(By.ID, "build-file").send_keys(os.path.abspath(word_list))
-        driver.find_element(By.CSS_SELECTOR, "#build-form button[type=submit]").click()
-        status = browser.wait_for_result(driver, "build")
-        if status.get_attribute("data-status") != "0":
-            raise SystemExit(f"the build failed: {status.text}")
-        # A bucket in focus shows the line that tells its count.
-        driver.execute_script("document.querySelector('#build-picture td[data-row=\"3\"][data-column=\"1\"]').focus()")
+        built(engine, word_list)
         # As tall as the build task and its grid, so the picture shows them whole.
-        bottom = driver.execute_script(
-            "const r = document.getElementById('build-picture').getBoundingClientRect();"
-            "return Math.ceil(r.bottom + window.scrollY + 24);")
-        driver.set_window_size(1100, bottom + 140)
-        driver.execute_script("window.scrollTo(0, 0)")
-        with open(picture, "wb") as f:
-            f.write(driver.get_screenshot_as_png())
+        bottom = engine.js("const r = document.getElementById('build-picture').getBoundingClientRect();"
+                           "return Math.ceil(r.bottom + window.scrollY + 24);")
+        engine.window(1100, bottom + 140)
+        engine.js("window.scrollTo(0, 0)")
+        with open(desktop, "wb") as f:
+            f.write(engine.screenshot())
+
+        engine.window(390, 844)
+        built(engine, word_list)
+        # The result and the whole grid, as a phone shows them.
+        engine.js("const r = document.getElementById('build-picture').getBoundingClientRect();"
+                  "window.scrollTo(0, r.bottom + window.scrollY - window.innerHeight + 16)")
+        with open(phone, "wb") as f:
+            f.write(engine.screenshot())
     finally:
-        driver.quit()
-        shutil.rmtree(driver.profile_dir, ignore_errors=True)
-        shutil.rmtree(downloads, ignore_errors=True)
-    print(f"wrote {picture}")
+        engine.quit()
+    print(f"wrote {desktop} and {phone}")
 
 
 if __name__ == "__main__":
