@@ -83,13 +83,17 @@ namespace {
 bool is_field_separator(char c) { return c == ';' || c == ',' || c == '\t' || c == ' '; }
 
 // A number as a scored rank file gives it; false if the text is none.
-bool read_number(const std::string& text, double& value) {
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
-                        text[0] == '+' || text[0] == '.'))
+bool read_number(std::string_view text, double& value) {
+  if (text.empty() || text.size() > 64 ||
+      !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+' ||
+        text[0] == '.'))
     return false;
+  char copy[65];
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
   char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(value);
+  value = std::strtod(copy, &end);
+  return end == copy + text.size() && std::isfinite(value);
 }
 
 enum class Form { unknown, plain, scored };
@@ -97,25 +101,23 @@ enum class Form { unknown, plain, scored };
 }  // namespace
 
 RankResult Ranking::add_file(std::FILE* input, long& line) {
-  const std::size_t file = static_cast<std::size_t>(files_++);
+  ++files_;
   values_.emplace_back(keys_.size(), std::numeric_limits<double>::infinity());
   std::vector<double>& values = values_.back();
   Form form = Form::unknown;
   long number = 0, bad = 0;
   double order = 0;  // of a plain file: the first line is the best
-  std::string text;
-  const auto take_line = [&](std::string& whole) {
+  const auto take_line = [&](std::string_view whole) {
     ++number;
     if (bad != 0) return;
-    if (!whole.empty() && whole.back() == '\r') whole.pop_back();
+    if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
     const std::size_t first = whole.find_first_not_of(" \t");
-    if (first == std::string::npos || whole[first] == '#') return;
-    const std::size_t last = whole.find_last_not_of(" \t");
-    const std::string trimmed = whole.substr(first, last - first + 1);
-    const std::size_t split =
-        std::find_if(trimmed.begin(), trimmed.end(), is_field_separator) - trimmed.begin();
+    if (first == std::string_view::npos || whole[first] == '#') return;
+    const std::string_view trimmed = whole.substr(first, whole.find_last_not_of(" \t") - first + 1);
+    const std::size_t split = static_cast<std::size_t>(
+        std::find_if(trimmed.begin(), trimmed.end(), is_field_separator) - trimmed.begin());
     if (form == Form::unknown) form = split == trimmed.size() ? Form::plain : Form::scored;
-    const std::string word = trimmed.substr(0, split);
+    const std::string_view word = trimmed.substr(0, split);
     double value = 0;
     if (form == Form::plain) {
       if (split != trimmed.size()) {
@@ -127,10 +129,11 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
       // The number, after one separator and any spaces; what follows it is ignored.
       std::size_t from = split + 1;
       while (from < trimmed.size() && (trimmed[from] == ' ' || trimmed[from] == '\t')) ++from;
-      const std::size_t to =
-          std::find_if(trimmed.begin() + static_cast<long>(from), trimmed.end(), is_field_separator) -
-          trimmed.begin();
-      if (split == trimmed.size() || !read_number(trimmed.substr(from, to - from), value)) {
+      const std::string_view rest = from < trimmed.size() ? trimmed.substr(from) : std::string_view();
+      const std::string_view field =
+          rest.substr(0, static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), is_field_separator) -
+                                                  rest.begin()));
+      if (split == trimmed.size() || !read_number(field, value)) {
         bad = number;
         return;
       }
@@ -144,20 +147,26 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     const std::size_t k = find_or_add(key_of(padded, static_cast<int>(word.size())));
     values[k] = std::min(values[k], value);
   };
+  // Lines within a read are taken where they lie; one that runs on into
+  // the next read is gathered first.
+  std::string carried;
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
-    for (const unsigned char byte : bytes) {
-      if (byte != '\n') {
-        text += static_cast<char>(byte);
-        continue;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string_view::npos; at = end + 1) {
+      if (carried.empty()) {
+        take_line(text.substr(at, end - at));
+      } else {
+        carried.append(text.substr(at, end - at));
+        take_line(carried);
+        carried.clear();
       }
-      take_line(text);
-      text.clear();
     }
+    carried.append(text.substr(at));
   });
   if (result == IntakeResult::read_error) return RankResult::read_error;
   if (result == IntakeResult::out_of_memory) return RankResult::out_of_memory;
-  if (!text.empty()) take_line(text);
-  static_cast<void>(file);
+  if (!carried.empty()) take_line(carried);
   if (bad != 0) {
     line = bad;
     return RankResult::bad_line;

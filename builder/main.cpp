@@ -82,27 +82,26 @@ void report_usage(const char* name) {
 }
 
 void print_help(const char* name) {
-  char text[2048];
-  std::snprintf(text, sizeof text,
-                "Usage: %s [OPTION]... input.txt output.dct\n"
-                "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
-                "\n"
-                "  --fit             make the best dictionary the game can hold: leave out the\n"
-                "                    words it cannot hold, keep each word once and each full\n"
-                "                    bucket's best 2000 words, in the order of the list\n"
-                "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
-                "                    (one word a line, best first; or a word and a number,\n"
-                "                    highest best); each more --rank FILE breaks the ties that\n"
-                "                    the ones before it leave\n"
-                "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
-                "                    by cause: full buckets (bucket by bucket, best first), not\n"
-                "                    letters only, duplicates, longer than 15 letters\n"
-                "  --help            show this help and end\n"
-                "  --version         show the program's version and end\n"
-                "  --                end the options: the next argument is the word list,\n"
-                "                    whatever it starts with\n",
-                name);
-  cli::output(text);
+  // Built whole: the name may be as long as a path can be.
+  const std::string text = "Usage: " + std::string(name) +
+                           " [OPTION]... input.txt output.dct\n"
+                           "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+                           "\n"
+                           "  --fit             make the best dictionary the game can hold: leave out the\n"
+                           "                    words it cannot hold, keep each word once and each full\n"
+                           "                    bucket's best 2000 words, in the order of the list\n"
+                           "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
+                           "                    (one word a line, best first; or a word and a number,\n"
+                           "                    highest best); each more --rank FILE breaks the ties that\n"
+                           "                    the ones before it leave\n"
+                           "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
+                           "                    by cause: full buckets (bucket by bucket, best first), not\n"
+                           "                    letters only, duplicates, longer than 15 letters\n"
+                           "  --help            show this help and end\n"
+                           "  --version         show the program's version and end\n"
+                           "  --                end the options: the next argument is the word list,\n"
+                           "                    whatever it starts with\n";
+  cli::output(text.c_str());
 }
 
 // What the command line asks for.
