@@ -71,13 +71,14 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
   return false;
 }
 
-enum Option { FIT, RANK, DROPPED, HELP, VERSION };
-constexpr cli::OptionSpec OPTIONS[] = {
-    {"fit", false}, {"rank", true}, {"dropped", true}, {"help", false}, {"version", false}};
+enum Option { FIT, RANK, DROPPED, FORCE, HELP, VERSION };
+constexpr cli::OptionSpec OPTIONS[] = {{"fit", false},   {"rank", true},  {"dropped", true},
+                                       {"force", false}, {"help", false}, {"version", false}};
 
 void report_usage(const char* name) {
   cli::report(
-      "Usage: %s [--fit] [--rank FILE]... [--dropped FILE] [--help] [--version] [--] input.txt output.dct\n",
+      "Usage: %s [--fit] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt "
+      "output.dct\n",
       name);
 }
 
@@ -97,6 +98,9 @@ void print_help(const char* name) {
                            "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
                            "                    by cause: full buckets (bucket by bucket, best first), not\n"
                            "                    letters only, duplicates, longer than 15 letters\n"
+                           "  --force           write the dictionary over output.dct even when it is no\n"
+                           "                    dictionary (without it, a word list or a program there is\n"
+                           "                    left as it is: the two names may be swapped)\n"
                            "  --help            show this help and end\n"
                            "  --version         show the program's version and end\n"
                            "  --                end the options: the next argument is the word list,\n"
@@ -111,6 +115,7 @@ struct Request {
   bool fit = false;
   std::vector<const char*> ranks;
   const char* dropped = nullptr;
+  bool force = false;
 };
 
 // The options in front of the paths; nothing, after its message, when the
@@ -159,10 +164,14 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
         request.fit = true;
         request.dropped = option.value.data();
         break;
+      case FORCE:
+        request.force = true;
+        break;
     }
   }
   if (parsed.operands.size() != 2) {
     cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", name);
+    cli::wait_if_own_console();
     return std::nullopt;
   }
   request.input = parsed.operands[0];
@@ -267,6 +276,19 @@ bool write_dropped(const char* path, const Dropped& dropped) {
   return true;
 }
 
+// Every file Wordkiln writes starts with zero bytes up to the total: an
+// earlier dictionary, whole or cut short, may be written over; a word list
+// or a program may not.
+bool refuse_foreign_output(const char* output_path) {
+  const std::optional<std::string> start = cli::leading_bytes(output_path, dictformat::TOTAL_OFFSET);
+  if (!start || start->find_first_not_of('\0') == std::string::npos) return false;
+  cli::report(
+      "%s is not a dictionary (a word list or a program?), so it is left as it is. The two file names may be "
+      "swapped: the word list comes first. --force writes the dictionary over it anyway.\n",
+      output_path);
+  return true;
+}
+
 // The whole run; main checks standard output after it.
 int run(int argc, char** argv) {
   int status = 1;
@@ -287,21 +309,27 @@ int run(int argc, char** argv) {
   // Rank files are read whole before the output is touched: a bad one ends the run first.
   static Ranking ranking;
   if (request->fit && !read_rank_files(*request, named_output, ranking)) return 1;
-  std::FILE* output = cli::open_file(output_path, "wb");
-  if (!output) {
-    cli::report_system_error("Error opening output file", errno);
-    return 1;
-  }
+  // The input first: a mistyped name must not cost the output its bytes.
   // Binary: space, CR and LF all separate words, so this reads the same
   // words as text mode would, and no host may end the list early at a ^Z.
   std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
     cli::report_system_error("Error opening input file", errno);
-    std::fclose(output);
     return 1;
   }
   // A path such as /proc/self/fd/3 names whatever the program has open
-  // there: the input may be the output just opened.
+  // there: the output may be the input just opened.
+  if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_path(output_path), output_path) ||
+      (!request->force && refuse_foreign_output(output_path))) {
+    std::fclose(input);
+    return 1;
+  }
+  std::FILE* output = cli::open_file(output_path, "wb");
+  if (!output) {
+    cli::report_system_error("Error opening output file", errno);
+    std::fclose(input);
+    return 1;
+  }
   if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_stream(output), output_path))
     return finish(output, input, 1);
   // A file for the words left out that did not exist before may be the output just made.

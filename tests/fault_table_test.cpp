@@ -226,7 +226,7 @@ std::vector<Row> rows() {
   r.push_back({"game is a folder", Program::wordhook, {}, {"dir"}, {"dir", "X.DCT"}, -1, 1, "",
                "Could not open dir for writing new dct filename.\n", {}, {}, false});
   r.push_back({"missing word list", Program::wordkiln, {}, {}, {"none.txt", "o.dct"}, -1, 1, "",
-               "Error opening input file: No such file or directory\n", {{"o.dct", ""}}, {}, false});
+               "Error opening input file: No such file or directory\n", {}, {"o.dct"}, false});
   r.push_back({"missing dictionary", Program::wordsift, {}, {}, {"none.dct", "out.txt"}, -1, 1, "",
                "Could not open none.dct\n", {}, {"out.txt"}, false});
   r.push_back({"missing game", Program::wordhook, {}, {}, {"none.exe", "X.DCT"}, -1, 1, "",
@@ -310,7 +310,7 @@ std::vector<Row> rows() {
     r.push_back(named({"missing Cyrillic dictionary", Program::wordsift, {}, {}, {"\xD0\xBD\xD0\xB5\xD1\x82.dct", "out.txt"}, -1, 1, "",
                        "Could not open \xD0\xBD\xD0\xB5\xD1\x82.dct\n", {}, {"out.txt"}, false}));
     r.push_back(named({"missing Japanese word list", Program::wordkiln, {}, {}, {"\xE5\x8D\x98\xE8\xAA\x9E.txt", "o.dct"}, -1, 1, "",
-                       "Error opening input file: No such file or directory\n", {{"o.dct", ""}}, {}, false}));
+                       "Error opening input file: No such file or directory\n", {}, {"o.dct"}, false}));
   }
   // Files that are more than a path, standard streams redirected, full or
   // closed, and pipes.
@@ -335,8 +335,13 @@ std::vector<Row> rows() {
   // Paths that name what the program itself has open: its first file is descriptor 3.
   r.push_back(special("listing is the open dictionary", Program::wordsift, {{"in.dct", three}}, {"in.dct", "/proc/self/fd/3"}, {}, 1, "",
                       same + "/proc/self/fd/3\n", {{"in.dct", three}}));
-  r.push_back(special("word list is the open dictionary", Program::wordkiln, {{"o.dct", "ox\n"}}, {"/proc/self/fd/3", "o.dct"}, {}, 1, "",
-                      same + "o.dct\n", {{"o.dct", ""}}));
+  // The word list is opened first: descriptor 3 is not open yet, and the
+  // dictionary is left as it was.
+  r.push_back(special("word list is the dictionary about to be opened", Program::wordkiln, {{"o.dct", kEmptyDictionary}},
+                      {"/proc/self/fd/3", "o.dct"}, {}, 1, "", "Error opening input file: No such file or directory\n",
+                      {{"o.dct", kEmptyDictionary}}));
+  r.push_back(special("dictionary is the open word list", Program::wordkiln, {{"w.txt", "ox\n"}}, {"w.txt", "/proc/self/fd/3"}, {}, 1,
+                      "", same + "/proc/self/fd/3\n", {{"w.txt", "ox\n"}}));
   // Closed standard descriptors: the null device takes their place.
   r.push_back(special("listing to /dev/stdout, closed", Program::wordsift, {{"in.dct", three}}, {"in.dct", "/dev/stdout"},
                       closing(1), 0, "", "Done.", {{"in.dct", three}}));

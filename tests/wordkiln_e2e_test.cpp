@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ TEST(Wordkiln, WrongArgumentCountsShowUsageAndCreateNothing) {
 TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
   const std::string usage_with_options =
-      "Usage: " + name + " [--fit] [--rank FILE]... [--dropped FILE] [--help] [--version] [--] input.txt output.dct\n";
+      "Usage: " + name +
+      " [--fit] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -59,6 +61,9 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
       "                    by cause: full buckets (bucket by bucket, best first), not\n"
       "                    letters only, duplicates, longer than 15 letters\n"
+      "  --force           write the dictionary over output.dct even when it is no\n"
+      "                    dictionary (without it, a word list or a program there is\n"
+      "                    left as it is: the two names may be swapped)\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
       "  --                end the options: the next argument is the word list,\n"
@@ -394,13 +399,80 @@ TEST(Wordkiln, TotalKeepsOnlyItsLow16Bits) {
   EXPECT_EQ(file->size(), 1792u + 20 * 2000 * 1 + 20 * 2000 * 2);
 }
 
-TEST(Wordkiln, MissingInputLeavesAnEmptyOutput) {
-  TempDir dir;
-  const harness::RunResult r = dir.run(Program::wordkiln, {"missing.txt", "out.dct"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, host_text("Error opening input file: No such file or directory\n"));
-  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), ""));
+// The input is opened first: a mistyped name creates no output and leaves
+// an earlier dictionary as it was.
+TEST(Wordkiln, MissingInputLeavesTheOutputAsItWas) {
+  const std::string earlier = std::string(1792, '\0') + "\xC8";
+  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+    TempDir dir;
+    if (before) dir.write("out.dct", *before);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"missing.txt", "out.dct"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, host_text("Error opening input file: No such file or directory\n"));
+    if (before) {
+      EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *before));
+    } else {
+      EXPECT_EQ(dir.names(), std::vector<std::string>{});
+    }
+  }
+}
+
+// An output that does not start as a dictionary does is left alone, unless
+// --force: the arguments may be swapped. Devices and new files are written.
+TEST(Wordkiln, OutputsOfTheWrongKindAreLeftAlone) {
+  const std::string refused = " is not a dictionary (a word list or a program?), so it is left as it is. The two "
+                              "file names may be swapped: the word list comes first. --force writes the dictionary "
+                              "over it anyway.\n";
+  const std::string dictionary_of_ox = std::string(22, '\0') + std::string("\x01\x00", 2);
+  const std::string program = "MZ\x90\0\x03\0\0\0" + std::string(100, '\x7F');
+  // An earlier dictionary cut short: zero bytes as far as it goes.
+  const std::string partial = std::string(10, '\0');
+  // Zero bytes up to the total, whatever follows: the start of every dictionary.
+  const std::string earlier = std::string(22, '\0') + "\x05\x00 anything";
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::optional<std::string> before;  // out.dct before the run; none: no such file
+    int status;
+    std::string out;
+    std::string err;
+    bool written;  // out.dct is the dictionary of the list; otherwise as before
+  };
+  const Case cases[] = {
+      {"a new file", {"words.txt", "out.dct"}, std::nullopt, 0, kEncoded, "", true},
+      {"an empty file", {"words.txt", "out.dct"}, "", 0, kEncoded, "", true},
+      {"an earlier dictionary", {"words.txt", "out.dct"}, earlier, 0, kEncoded, "", true},
+      {"a dictionary cut short", {"words.txt", "out.dct"}, partial, 0, kEncoded, "", true},
+      {"a word list", {"words.txt", "out.dct"}, "MY\nOWN\nWORDS\n", 1, "", "out.dct" + refused, false},
+      {"a program", {"words.txt", "out.dct"}, program, 1, "", "out.dct" + refused, false},
+      {"one byte that is not zero", {"words.txt", "out.dct"}, std::string(21, '\0') + "\x01", 1, "",
+       "out.dct" + refused, false},
+      {"a word list, forced", {"--force", "words.txt", "out.dct"}, "MY\nOWN\nWORDS\n", 0, kEncoded, "", true},
+      {"a program, forced with --fit", {"--fit", "--force", "words.txt", "out.dct"}, program, 0, kEncoded,
+       "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
+       "letters\n",
+       true},
+  };
+  const std::string list = "OX\n";
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", list);
+    if (c.before) dir.write("out.dct", *c.before);
+    const harness::RunResult r = dir.run(Program::wordkiln, c.args);
+    EXPECT_EQ(r.status, c.status) << c.label;
+    EXPECT_EQ(r.out, host_text(c.out)) << c.label;
+    EXPECT_EQ(r.err, host_text(c.err)) << c.label;
+    const std::optional<std::string> after = dir.read("out.dct");
+    if (c.written) {
+      ASSERT_TRUE(after) << c.label;
+      EXPECT_EQ(after->substr(0, 24), dictionary_of_ox) << c.label;
+      EXPECT_EQ(after->size(), 1792u + 1u) << c.label;
+    } else {
+      EXPECT_TRUE(harness::same_bytes(after, *c.before)) << c.label;
+    }
+    EXPECT_TRUE(harness::same_bytes(dir.read("words.txt"), list)) << c.label;
+  }
 }
 
 TEST(Wordkiln, UnopenableOutputOpensNoInput) {
