@@ -39,6 +39,10 @@ else()
   install(FILES ${man_sources} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
   install(FILES README.md docs/format.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT texts)
   install(FILES examples/words.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT texts)
+  # The guides the README links to, where its links find them.
+  install(FILES docs/building.md docs/packages.md docs/other-systems.md docs/web.md docs/benchmarks.md
+                docs/checks.md docs/format.md docs/web.png docs/web-phone.png
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT texts)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
   if(DCT_PACKAGE_WEB_PAGE)
     install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME dcttools.html COMPONENT texts)
