@@ -122,25 +122,11 @@ struct Request {
 // run ends with them.
 std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
-  const cli::ParsedArguments parsed = cli::parse_options(
-      {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
+  const cli::ParsedArguments parsed = cli::parse_command_line(argc, argv, OPTIONS);
   status = 1;
-  const int problem_size = static_cast<int>(parsed.problem.size());
-  switch (parsed.result) {
-    case cli::OptionsResult::ok:
-      break;
-    case cli::OptionsResult::unknown_option:
-      cli::report("%s: unknown option %.*s\n", name, problem_size, parsed.problem.data());
-      report_usage(name);
-      return std::nullopt;
-    case cli::OptionsResult::missing_value:
-      cli::report("%s: option %.*s needs a value\n", name, problem_size, parsed.problem.data());
-      report_usage(name);
-      return std::nullopt;
-    case cli::OptionsResult::needless_value:
-      cli::report("%s: option %.*s takes no value\n", name, problem_size, parsed.problem.data());
-      report_usage(name);
-      return std::nullopt;
+  if (cli::report_option_problem(parsed, name)) {
+    report_usage(name);
+    return std::nullopt;
   }
   Request request;
   for (const cli::GivenOption& option : parsed.options) {

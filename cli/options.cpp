@@ -1,6 +1,8 @@
 // Reading long options from the front of a command line.
 #include "cli/options.h"
 
+#include "cli/cli.h"
+
 namespace cli {
 
 ParsedArguments parse_options(std::span<char* const> args, std::span<const OptionSpec> specs) {
@@ -44,6 +46,30 @@ ParsedArguments parse_options(std::span<char* const> args, std::span<const Optio
   }
   for (; at < args.size(); ++at) parsed.operands.push_back(args[at]);
   return parsed;
+}
+
+ParsedArguments parse_command_line(int argc, char** argv, std::span<const OptionSpec> specs) {
+  if (argc < 1) return parse_options({}, specs);
+  return parse_options({argv + 1, static_cast<std::size_t>(argc - 1)}, specs);
+}
+
+bool report_option_problem(const ParsedArguments& parsed, const char* program) {
+  const int size = static_cast<int>(parsed.problem.size());
+  const char* at = parsed.problem.data();
+  switch (parsed.result) {
+    case OptionsResult::ok:
+      return false;
+    case OptionsResult::unknown_option:
+      report("%s: unknown option %.*s\n", program, size, at);
+      break;
+    case OptionsResult::missing_value:
+      report("%s: option %.*s needs a value\n", program, size, at);
+      break;
+    case OptionsResult::needless_value:
+      report("%s: option %.*s takes no value\n", program, size, at);
+      break;
+  }
+  return true;
 }
 
 }  // namespace cli

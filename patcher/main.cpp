@@ -147,24 +147,10 @@ void print_help(const char* name) {
 // The run but the check of standard output.
 int report_patch(int argc, char** argv) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "wordhook";
-  const cli::ParsedArguments parsed = cli::parse_options(
-      {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, OPTIONS);
-  const int problem_size = static_cast<int>(parsed.problem.size());
-  switch (parsed.result) {
-    case cli::OptionsResult::ok:
-      break;
-    case cli::OptionsResult::unknown_option:
-      cli::report("%s: unknown option %.*s\n", name, problem_size, parsed.problem.data());
-      report_usage(name);
-      return 1;
-    case cli::OptionsResult::missing_value:
-      cli::report("%s: option %.*s needs a value\n", name, problem_size, parsed.problem.data());
-      report_usage(name);
-      return 1;
-    case cli::OptionsResult::needless_value:
-      cli::report("%s: option %.*s takes no value\n", name, problem_size, parsed.problem.data());
-      report_usage(name);
-      return 1;
+  const cli::ParsedArguments parsed = cli::parse_command_line(argc, argv, OPTIONS);
+  if (cli::report_option_problem(parsed, name)) {
+    report_usage(name);
+    return 1;
   }
   bool show = false;
   for (const cli::GivenOption& option : parsed.options) {

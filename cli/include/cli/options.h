@@ -40,4 +40,12 @@ struct ParsedArguments {
 // operands. Stops at the first problem.
 ParsedArguments parse_options(std::span<char* const> args, std::span<const OptionSpec> specs);
 
+// The same for a whole command line as main gets it, the program's name first.
+ParsedArguments parse_command_line(int argc, char** argv, std::span<const OptionSpec> specs);
+
+// When the options are at fault, says how on standard error, naming the
+// program ("NAME: unknown option --x"), and gives true; the caller then
+// shows its usage.
+bool report_option_problem(const ParsedArguments& parsed, const char* program);
+
 }  // namespace cli
