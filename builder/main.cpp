@@ -266,8 +266,8 @@ bool write_dropped(const char* path, const Dropped& dropped) {
 // earlier dictionary, whole or cut short, may be written over; a word list
 // or a program may not.
 bool refuse_foreign_output(const char* output_path) {
-  const std::optional<std::string> start = cli::leading_bytes(output_path, dictformat::TOTAL_OFFSET);
-  if (!start || start->find_first_not_of('\0') == std::string::npos) return false;
+  const std::optional<std::string> head = cli::leading_bytes(output_path, dictformat::TOTAL_OFFSET);
+  if (!head || head->find_first_not_of('\0') == std::string::npos) return false;
   cli::report(
       "%s is not a dictionary (a word list or a program?), so it is left as it is. The two file names may be "
       "swapped: the word list comes first. --force writes the dictionary over it anyway.\n",

@@ -56,8 +56,8 @@ struct Ending {
 constexpr std::size_t LOOKED_AT = 4096;
 
 bool refuse_binary_output(const char* output_path) {
-  const std::optional<std::string> start = cli::leading_bytes(output_path, LOOKED_AT);
-  if (!start || start->find('\0') == std::string::npos) return false;
+  const std::optional<std::string> head = cli::leading_bytes(output_path, LOOKED_AT);
+  if (!head || head->find('\0') == std::string::npos) return false;
   cli::report(
       "%s is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
       "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
