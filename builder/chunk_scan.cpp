@@ -39,6 +39,7 @@ void carry_on(Carry& carry, std::span<const unsigned char> bytes) {
 void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& store, ScanMasks& masks) {
   const std::size_t size = bytes.size();
   if (size == 0) return;
+  prepare_store(store);
   std::uint64_t* const separators = masks.separators;
   const std::size_t blocks = (size + 63) / 64;
   for (std::size_t block = 0; block < size / 64; ++block) {
