@@ -67,9 +67,10 @@ struct WordStore {
   bool has_unpackable(int bucket) const { return packed[bucket] < kept[bucket]; }
 };
 
-// Before the first word goes in: asks the host to back the store with
-// large pages as its records first reach them. Only the speed of the first
-// touches depends on it; a store that is already in use stays as it is.
+// Before the first word of a long list goes in: asks the host to back the
+// store with large pages as its records first reach them. Only the speed
+// of the first touches and the memory taken depend on it; a store already
+// in use stays as it is.
 void prepare_store(WordStore& store);
 
 // Empties a store that has been used; a fresh static one is empty already.
