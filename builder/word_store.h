@@ -45,7 +45,8 @@ inline constexpr std::size_t LARGE_PAGE = 64;
 
 // Everything kept of a word list, by bucket index. Lives in static storage
 // or is emptied by reset_store. Only the pages of its record areas that
-// records reach are ever touched, and only the packed records count.
+// records reach are ever touched (large ones, where prepare_store got them),
+// and only the packed records count.
 struct WordStore {
   alignas(LARGE_PAGE) unsigned char records[RECORD_AREA_BYTES];
   // The words taken into each bucket, at most BUCKET_CAPACITY: the bucket's
