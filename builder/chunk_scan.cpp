@@ -39,6 +39,9 @@ void carry_on(Carry& carry, std::span<const unsigned char> bytes) {
 void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& store, ScanMasks& masks) {
   const std::size_t size = bytes.size();
   if (size == 0) return;
+  // A list that fills a whole read, less a byte-order mark, is long enough
+  // for large pages to pay: a shorter one keeps its few small ones.
+  if (size >= READ_CHUNK - 3) prepare_store(store);
   std::uint64_t* const separators = masks.separators;
   const std::size_t blocks = (size + 63) / 64;
   for (std::size_t block = 0; block < size / 64; ++block) {

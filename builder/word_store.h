@@ -33,11 +33,21 @@ inline constexpr std::array<std::size_t, dictformat::BUCKET_COUNT + 1> RECORD_AR
     record_area_starts();
 inline constexpr std::size_t RECORD_AREA_BYTES = RECORD_AREA_STARTS[dictformat::BUCKET_COUNT];
 
+// The record areas start on a boundary of the host's large pages where it
+// has them: a large page is one first touch in place of 512, which on a
+// full list is a tenth of the run.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+inline constexpr std::size_t LARGE_PAGE = std::size_t{1} << 21;
+#else
+inline constexpr std::size_t LARGE_PAGE = 64;
+#endif
+
 // Everything kept of a word list, by bucket index. Lives in static storage
 // or is emptied by reset_store. Only the pages of its record areas that
-// records reach are ever touched, and only the packed records count.
+// records reach are ever touched (large ones, where prepare_store got them),
+// and only the packed records count.
 struct WordStore {
-  unsigned char records[RECORD_AREA_BYTES + WIDE_WRITE];
+  alignas(LARGE_PAGE) unsigned char records[RECORD_AREA_BYTES + WIDE_WRITE];
   // The words taken into each bucket, at most BUCKET_CAPACITY: the bucket's
   // count in the file, the word that could not be packed and those after it
   // included.
@@ -56,6 +66,12 @@ struct WordStore {
   }
   bool has_unpackable(int bucket) const { return packed[bucket] < kept[bucket]; }
 };
+
+// Before the first word of a long list goes in: asks the host to back the
+// store with large pages as its records first reach them. Only the speed
+// of the first touches and the memory taken depend on it; a store already
+// in use stays as it is.
+void prepare_store(WordStore& store);
 
 // Empties a store that has been used; a fresh static one is empty already.
 // The record areas are left as they are: only the packed records count.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/cli.h"
+
 namespace wordkiln {
 
 using namespace dictformat;
@@ -18,7 +20,7 @@ void put_u16(unsigned char* at, unsigned value) {
 }  // namespace
 
 int write_counts(std::FILE* output, const CountTable& count_table) {
-  if (std::fseek(output, COUNTS_OFFSET, SEEK_SET) != 0) return -1;
+  if (!cli::seek(output, COUNTS_OFFSET, SEEK_SET)) return -1;
   unsigned char bytes[COUNTS_SIZE] = {};
   std::uint16_t total = 0;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
@@ -27,13 +29,13 @@ int write_counts(std::FILE* output, const CountTable& count_table) {
     put_u16(bytes + 2 * bucket, count);
   }
   if (std::fwrite(bytes, 1, sizeof bytes, output) != sizeof bytes) return -1;
-  const long after_counts = std::ftell(output);
-  if (after_counts < 0 || std::fseek(output, TOTAL_OFFSET, SEEK_SET) != 0) return -1;
+  const long long after_counts = cli::tell(output);
+  if (after_counts < 0 || !cli::seek(output, TOTAL_OFFSET, SEEK_SET)) return -1;
   unsigned char total_bytes[2];
   put_u16(total_bytes, total);
   if (std::fwrite(total_bytes, 1, 2, output) != 2) return -1;
   // Moving back flushes the total; a failure here would otherwise go unseen.
-  if (std::fseek(output, after_counts, SEEK_SET) != 0) return -1;
+  if (!cli::seek(output, after_counts, SEEK_SET)) return -1;
   return 0;
 }
 
@@ -82,7 +84,7 @@ struct Pieces {
 }  // namespace
 
 WordsWritten write_words(std::FILE* output, const WordStore& store) {
-  if (std::fseek(output, WORDS_OFFSET, SEEK_SET) != 0) return {WordsResult::seek_failed, 0};
+  if (!cli::seek(output, WORDS_OFFSET, SEEK_SET)) return {WordsResult::seek_failed, 0};
   // Filled through pieces.add.
   // cppcheck-suppress unassignedVariable
   static unsigned char piece[PIECE_BYTES];
