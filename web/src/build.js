@@ -1,4 +1,5 @@
-// Build a dictionary: a word list, chosen, dropped or pasted, through Wordkiln; fitted into the game unless the player turns it off.
+// Build a dictionary: a word list, chosen, dropped or pasted, through Wordkiln;
+// fitted into the game unless the player turns that off.
 'use strict';
 
 (() => {
@@ -115,7 +116,8 @@
   // Wordkiln's summary of a fitting, or null when it printed none.
   function fitSummary(err) {
     const written = /^Words written: (\d+)$/m.exec(err);
-    const left = /^Words left out: (\d+) for full buckets, (\d+) not letters only, (\d+) duplicates, (\d+) longer than 15 letters$/m.exec(err);
+    const left = new RegExp('^Words left out: (\\d+) for full buckets, (\\d+) not letters only, ' +
+      '(\\d+) duplicates, (\\d+) longer than 15 letters$', 'm').exec(err);
     if (!written || !left) return null;
     const [full, notLetters, duplicates, tooLong] = left.slice(1).map(Number);
     const matched = [...err.matchAll(/^Rank file (.*): (\d+) of its (\d+) words matched a word of the list$/gm)]
@@ -134,10 +136,12 @@
       at += count;
       return word;
     };
-    return { notLetters: first(summary.notLetters), duplicates: first(summary.duplicates), tooLong: first(summary.tooLong) };
+    const notLetters = first(summary.notLetters);
+    const duplicates = first(summary.duplicates);
+    return { notLetters, duplicates, tooLong: first(summary.tooLong) };
   }
 
-  const example = (word) => (word ? ` such as “${word}”` : '');
+  const example = (word) => (word ? `, such as “${word}”` : '');
 
   // What a fitting made, told from its file and its summary.
   function fittedOutcome(result, dictionary, leftOut, counts, rankNames) {

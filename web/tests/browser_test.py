@@ -83,7 +83,7 @@ def full_buckets_list():
 
 def tournament_list():
     """267,751 distinct upper-case words, alphabetical, of a tournament list's
-    lengths and English first letters: 34 or so buckets more than full."""
+    lengths and English first letters: 32 buckets more than full."""
     rng = random.Random(2026)
     lengths = range(2, 16)
     length_weights = (127, 1347, 5638, 12972, 23033, 34342, 42150, 42933, 37306, 29870, 22176, 15367, 9609, 5684)
@@ -520,9 +520,9 @@ def cases(sample_dct):
         Case("apostrophes, duplicates and a long word fitted", "build", ("mixed.txt", mixed), output="mixed.dct",
              fit=True, left_out=True, check=fit_told,
              says=("mixed.dct is ready, with 2 words; 7 words of the list were left out",
-                   "3 words that are not letters A to Z only such as “don't”",
-                   "3 words already in the list (in any mix of capitals) such as “Able”",
-                   "1 word longer than 15 letters such as “abcdefghijklmnopq”")),
+                   "3 words that are not letters A to Z only, such as “don't”",
+                   "3 words already in the list (in any mix of capitals), such as “Able”",
+                   "1 word longer than 15 letters, such as “abcdefghijklmnopq”")),
         Case("pasted words fitted", "build", pasted="ZZ CAT\ncat", output="words.dct", fit=True, left_out=True,
              check=fit_told, says=("words.dct is ready, with 2 words; 1 word of the list was left out",)),
         Case("a rank file that knows no word of the list: fitted, and told", "build", ("words.txt", SAMPLE),
