@@ -1,4 +1,5 @@
-// Build a dictionary: a word list, chosen, dropped or pasted, through Wordkiln.
+// Build a dictionary: a word list, chosen, dropped or pasted, through Wordkiln;
+// fitted into the game unless the player turns that off.
 'use strict';
 
 (() => {
@@ -7,7 +8,39 @@
   const pasted = document.getElementById('build-text');
   const region = document.getElementById('build-result');
   const picture = document.getElementById('build-picture');
+  const fitBox = document.getElementById('build-fit');
+  const rankInput = document.getElementById('build-ranks');
+  const rankChosen = document.getElementById('build-rank-chosen');
+  const rankList = document.getElementById('build-rank-list');
+  const rankClear = document.getElementById('build-ranks-clear');
   acceptDrops(input);
+  acceptDrops(rankInput);
+
+  // The rank files in the order chosen: each choice adds to the end. The
+  // control itself is emptied, so that it never holds a file twice.
+  const ranks = [];
+  function showRanks() {
+    rankList.replaceChildren(...ranks.map((file) => element('li', {}, `${file.name} (${byteCount(file.size)})`)));
+    rankChosen.hidden = ranks.length === 0;
+  }
+  rankInput.addEventListener('change', () => {
+    ranks.push(...rankInput.files);
+    rankInput.value = '';
+    showRanks();
+  });
+  rankClear.addEventListener('click', () => {
+    ranks.length = 0;
+    showRanks();
+    // The button is gone: the focus goes where the next choice is made.
+    rankInput.focus();
+  });
+  // Rank files only say which words a fitting keeps.
+  const showFitting = () => {
+    rankInput.disabled = !fitBox.checked;
+    rankClear.disabled = !fitBox.checked;
+  };
+  fitBox.addEventListener('change', showFitting);
+  showFitting();
   // The buckets named when there are many full ones; the grid shows them all.
   const NAMED_BUCKETS = 8;
 
@@ -80,6 +113,137 @@
     };
   }
 
+  // Wordkiln's summary of a fitting, or null when it printed none.
+  function fitSummary(err) {
+    const written = /^Words written: (\d+)$/m.exec(err);
+    const left = new RegExp('^Words left out: (\\d+) for full buckets, (\\d+) not letters only, ' +
+      '(\\d+) duplicates, (\\d+) longer than 15 letters$', 'm').exec(err);
+    if (!written || !left) return null;
+    const [full, notLetters, duplicates, tooLong] = left.slice(1).map(Number);
+    const matched = [...err.matchAll(/^Rank file (.*): (\d+) of its (\d+) words matched a word of the list$/gm)]
+      .map((match) => ({ file: match[1], matched: Number(match[2]), words: Number(match[3]) }));
+    return { written: Number(written[1]), full, notLetters, duplicates, tooLong, matched,
+      left: full + notLetters + duplicates + tooLong };
+  }
+
+  // The first word of each cause, from the file of the words left out (which
+  // holds them by cause, in the summary's order), to show what was meant.
+  function examplesOf(summary, leftOutFile) {
+    const words = textOf(leftOutFile).split('\n');
+    let at = summary.full;
+    const first = (count) => {
+      const word = count ? words[at] : undefined;
+      at += count;
+      return word;
+    };
+    const notLetters = first(summary.notLetters);
+    const duplicates = first(summary.duplicates);
+    return { notLetters, duplicates, tooLong: first(summary.tooLong) };
+  }
+
+  const example = (word) => (word ? `, such as “${word}”` : '');
+
+  // What a fitting made, told from its file and its summary.
+  function fittedOutcome(result, dictionary, leftOut, counts, rankNames) {
+    if (result.failure !== undefined) return unfinished('Wordkiln', result);
+    const err = textOf(result.err);
+    const summary = fitSummary(err);
+    const file = result.files[dictionary];
+    if (counts && summary) {
+      const offers = [{ name: dictionary, bytes: file, label: 'Download', onName: suggestDictionaryName }];
+      const lines = [];
+      let tone = result.status === 0 ? 'ok' : 'warn';
+      let headline;
+      if (!summary.written) {
+        headline = `The dictionary ${dictionary} is written, but it holds no words: the list has no word of 2 to ` +
+          '15 letters that starts with a letter and is letters only.';
+      } else if (!summary.left) {
+        headline = `The dictionary ${dictionary} is ready, with all ${plural(summary.written, 'word')} of the list.`;
+      } else {
+        headline = `The dictionary ${dictionary} is ready, with ${plural(summary.written, 'word')}; ` +
+          `${plural(summary.left, 'word')} of the list ${summary.left === 1 ? 'was' : 'were'} left out so that it ` +
+          'fits the game.';
+      }
+      if (summary.left) {
+        const seen = examplesOf(summary, result.files[leftOut]);
+        const causes = [];
+        const full = fullBuckets(err);
+        if (summary.full) {
+          causes.push(`${plural(summary.full, 'word')} beyond the game's ${BUCKET_LIMIT} of one length and first ` +
+            `letter, in ${full.size === 1 ? 'one bucket' : `${full.size} buckets`}: ${bucketsLeftOut(full)}`);
+        }
+        if (summary.notLetters) {
+          causes.push(`${plural(summary.notLetters, 'word')} that ${summary.notLetters === 1 ? 'is' : 'are'} not ` +
+            `letters A to Z only${example(seen.notLetters)}`);
+        }
+        if (summary.duplicates) {
+          causes.push(`${plural(summary.duplicates, 'word')} already in the list (in any mix of capitals)` +
+            example(seen.duplicates));
+        }
+        if (summary.tooLong) {
+          causes.push(`${plural(summary.tooLong, 'word')} longer than 15 letters${example(seen.tooLong)}`);
+        }
+        lines.push(`Left out: ${causes.join('; ')}.`);
+        if (summary.full) {
+          lines.push(rankNames.length ?
+            `Each full bucket kept its ${BUCKET_LIMIT} best words: as ${rankNames.join(', then ')} ` +
+              'rank them, then in the list\'s order.' :
+            `Each full bucket kept its first ${BUCKET_LIMIT} words in the list's order. To keep the best words ` +
+              'instead, add a rank file, such as a frequency list, and build again.');
+        }
+        offers.push({ name: leftOut, bytes: result.files[leftOut], label: 'Download the words left out,' });
+      }
+      for (const rank of summary.matched) {
+        if (rank.matched) {
+          lines.push(`The rank file ${rank.file} knew ${plural(rank.matched, 'word')} of the list (of its ` +
+            `${plural(rank.words, 'word')}).`);
+        } else {
+          tone = 'warn';
+          lines.push(`The rank file ${rank.file} knew no word of the list, so it decided nothing: is it the ` +
+            'right file, in the language of the list?');
+        }
+      }
+      if (result.status !== 0) {
+        const problem = /^Error (opening|writing) dropped-words file: (.*)$/m.exec(err);
+        lines.push(`The dictionary works as it is, but the file of the words left out could not be made` +
+          `${problem ? ` (${problem[2]})` : ''}.`);
+        offers.splice(1);
+      }
+      lines.push('Save the dictionary in the game\'s folder, then point the game at it below.');
+      return { tone, headline, lines, offers };
+    }
+    const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null,
+      partial: 'what was written before Wordkiln stopped, only to look at: the game cannot use it.' };
+    const badRank = /^Rank file (.*), line (\d+): neither a word nor a word and a number$/m.exec(err);
+    if (badRank) {
+      return {
+        tone: 'failed',
+        headline: `No dictionary: line ${badRank[2]} of the rank file ${badRank[1]} is neither a word nor a word ` +
+          'and a number.',
+        lines: ['A rank file holds one word a line, best first, or a word and a number on each line, higher ' +
+          'better (such as “the 56271872”). Choose another file, or clear the rank files, and build again.'],
+        offers: [partial],
+      };
+    }
+    const first = err.split('\n').find((line) => line !== '');
+    return {
+      tone: 'failed',
+      headline: `No usable dictionary: Wordkiln stopped${first ? ` with “${first}”` : ''}.`,
+      lines: ['The details below show all it printed.'],
+      offers: [partial],
+    };
+  }
+
+  // A name that two of the run's files would share, or null.
+  function sharedName(names) {
+    const seen = new Set();
+    for (const name of names) {
+      if (seen.has(name)) return name;
+      seen.add(name);
+    }
+    return null;
+  }
+
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
     picture.replaceChildren();
@@ -94,17 +258,44 @@
       unusableName(region, name, 'Wordkiln');
       return;
     }
+    const fit = fitBox.checked;
+    const rankFiles = fit ? [...ranks] : [];
+    const rankNames = rankFiles.map((rank) => rank.name);
+    const unusable = rankNames.find((rank) => !usableName(rank));
+    if (unusable !== undefined) {
+      unusableName(region, unusable, 'Wordkiln');
+      return;
+    }
+    const dictionary = dictionaryName(name);
+    const leftOut = `${stemOf(name)}-left-out.txt`;
+    // The programs see the files under their own names, in one folder.
+    const shared = fit && sharedName([name, dictionary, leftOut, ...rankNames]);
+    if (shared) {
+      showProblem(region, `Two of the files would both be named “${shared}”: the word list, the rank files, ` +
+        `the dictionary ${dictionary} and the words left out, ${leftOut}, need names of their own. Rename a ` +
+        'file and choose it again (to choose the rank files again, clear them first).');
+      return;
+    }
     await whileBusy(form, region, 'Wordkiln', async () => {
       const data = file ? await readInput(file) : new TextEncoder().encode(pasted.value).buffer;
-      const dictionary = dictionaryName(name);
-      const result = await runProgram('Wordkiln', [name, dictionary], [{ name, data }], [dictionary]);
+      const inputs = [{ name, data }];
+      for (const rank of rankFiles) inputs.push({ name: rank.name, data: await readInput(rank) });
+      // With `--name=value` and `--`, no file name is taken for an option.
+      const args = fit ?
+        ['--fit', ...rankNames.map((rank) => `--rank=${rank}`), `--dropped=${leftOut}`, '--', name, dictionary] :
+        [name, dictionary];
+      const result = await runProgram('Wordkiln', args, inputs, fit ? [dictionary, leftOut] : [dictionary]);
       // The file is whole once Wordkiln says so, even when a full bucket failed the run.
       const whole = result.files && result.files[dictionary] && textOf(result.out).includes('Encoding complete!');
       const counts = whole ? readCounts(result.files[dictionary]) : null;
-      const outcome = outcomeOf(result, dictionary, counts);
+      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, rankNames) :
+        outcomeOf(result, dictionary, counts);
       showRun(region, 'Wordkiln', result, outcome);
       if (outcome.tone !== 'failed') suggestDictionaryName(dictionary);
-      if (counts) showGrid(picture, counts, skippedWords(textOf(result.err)), `Buckets of ${dictionary}`);
+      const err = textOf(result.err);
+      if (counts) {
+        showGrid(picture, counts, fit ? fullBuckets(err) : skippedWords(err), `Buckets of ${dictionary}`, fit);
+      }
     });
   });
 })();

@@ -38,7 +38,21 @@ function skippedWords(errorText) {
   return skipped;
 }
 
-function describeBucket(length, letter, count, skipped) {
+// The same from a fitting: each full bucket kept its best words and left out the rest.
+function fullBuckets(errorText) {
+  const full = new Map();
+  const pattern = /^Full bucket of length (\d+) starting with ([A-Z]): \d+ words offered, \d+ kept, (\d+) left out$/gm;
+  for (const match of errorText.matchAll(pattern)) full.set(`${match[1]}:${match[2]}`, Number(match[3]));
+  return full;
+}
+
+function describeBucket(length, letter, count, skipped, fitted) {
+  if (fitted) {
+    let text = `${length} letters, ${letter}: ${count.toLocaleString('en')} word${count === 1 ? '' : 's'} kept, ` +
+      (skipped ? `${skipped.toLocaleString('en')} left out` : 'none left out');
+    if (count === BUCKET_LIMIT) text += ', full';
+    return text;
+  }
   let text = `${length} letters, ${letter}: ${count.toLocaleString('en')} word${count === 1 ? '' : 's'}`;
   if (skipped) text += `, full, ${skipped.toLocaleString('en')} more left out`;
   else if (count > BUCKET_LIMIT) text += `, over the game's limit of ${BUCKET_LIMIT}`;
@@ -72,10 +86,11 @@ function moveFocus(table, detail, event) {
   detail.textContent = next.getAttribute('aria-label');
 }
 
-// `skipped` as skippedWords gives it. Appends the grid, its summary and a
+// `skipped` as skippedWords or fullBuckets gives it; `fitted` for a fitting's
+// result, whose squares tell what each bucket kept and left out. Appends the grid, its summary and a
 // line that tells the bucket under the pointer or the focus; not to a live
 // region, where a screen reader would read out every square.
-function showGrid(container, counts, skipped, title) {
+function showGrid(container, counts, skipped, title, fitted = false) {
   const figure = element('figure', { class: 'grid' });
   figure.append(element('figcaption', {}, title));
   const table = element('table', { role: 'grid', 'aria-label': `${title}: words by length and first letter` });
@@ -99,7 +114,7 @@ function showGrid(container, counts, skipped, title) {
       const lost = skipped.get(`${length}:${letter}`) || 0;
       const marked = lost > 0 || count > BUCKET_LIMIT;
       // The name tells what the square shows, its mark too.
-      const label = describeBucket(length, letter, count, lost) + (marked ? ' (marked !)' : '');
+      const label = describeBucket(length, letter, count, lost, fitted) + (marked ? ' (marked !)' : '');
       const cell = element('td', {
         role: 'gridcell', tabindex: r === 0 && column === 0 ? '0' : '-1', title: label, 'aria-label': label,
         'data-row': String(r), 'data-column': String(column), 'data-count': String(count),
@@ -131,10 +146,13 @@ function showGrid(container, counts, skipped, title) {
   table.addEventListener('focusin', tell);
   table.addEventListener('keydown', (event) => moveFocus(table, detail, event));
 
-  let summary = `${words.toLocaleString('en')} words. Each square is one length and first letter, ` +
+  let summary = `${words.toLocaleString('en')} words${fitted ? ' kept' : ''}. Each square is one length and first letter, ` +
     `shaded by its words against the game's limit of ${BUCKET_LIMIT} (darkest: full).`;
   if (full) summary += ` ${full} bucket${full === 1 ? ' is' : 's are'} full.`;
-  if (over) {
+  if (over && fitted) {
+    summary += ` ${over} bucket${over === 1 ? '' : 's'} marked ! had more: each kept its best ${BUCKET_LIMIT}, ` +
+      `${plural(left, 'word')} left out.`;
+  } else if (over) {
     summary += ` ${over} bucket${over === 1 ? '' : 's'} marked ! ` +
       (left ? `overflowed: ${left.toLocaleString('en')} words left out.` : `hold more than the game takes.`);
   }

@@ -5,6 +5,7 @@ TEXT, only the cases whose names hold it run.
 """
 import base64
 import os
+import random
 import re
 import shutil
 import struct
@@ -38,9 +39,10 @@ class Native:
     out: bytes
     err: bytes
     output: Optional[bytes]  # the file the program writes, if it made one
+    made: dict = field(default_factory=dict)  # name -> bytes of the other files it made
 
 
-def run_native(program, args, files, output):
+def run_native(program, args, files, output, others=()):
     """Runs the native program on the same files, under the same names, in a fresh folder."""
     with tempfile.TemporaryDirectory(prefix="dcttools-native-") as folder:
         for name, data in files.items():
@@ -50,7 +52,9 @@ def run_native(program, args, files, output):
                               capture_output=True, timeout=120)
         path = os.path.join(folder, output)
         made = open(path, "rb").read() if os.path.exists(path) else None
-        return Native(done.returncode, done.stdout, done.stderr, made)
+        more = {name: open(os.path.join(folder, name), "rb").read() for name in others
+                if os.path.exists(os.path.join(folder, name))}
+        return Native(done.returncode, done.stdout, done.stderr, made, more)
 
 
 def counts_of(dictionary):
@@ -77,6 +81,40 @@ def full_buckets_list():
     return ("\n".join(lines) + "\n").encode()
 
 
+def tournament_list():
+    """267,751 distinct upper-case words, alphabetical, of a tournament list's
+    lengths and English first letters: 32 buckets more than full."""
+    rng = random.Random(2026)
+    lengths = range(2, 16)
+    length_weights = (127, 1347, 5638, 12972, 23033, 34342, 42150, 42933, 37306, 29870, 22176, 15367, 9609, 5684)
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    first_weights = (60, 55, 95, 60, 40, 40, 33, 38, 35, 8, 10, 33, 55, 25, 30, 85, 5, 55, 115, 55, 30, 15, 22, 1, 3, 3)
+    rest_weights = (82, 15, 28, 43, 127, 22, 20, 61, 70, 2, 8, 40, 24, 67, 75, 19, 1, 60, 63, 91, 28, 10, 24, 2, 20, 1)
+    words = set()
+    while len(words) < 267751:
+        length = rng.choices(lengths, length_weights)[0]
+        words.add(rng.choices(letters, first_weights)[0] + "".join(rng.choices(letters, rest_weights, k=length - 1)))
+    return "".join(f"{word}\n" for word in sorted(words)).encode()
+
+
+def rank_files(tournament):
+    """Two rank files for the tournament list, each knowing some of its words:
+    a frequency list (lower case, best first) and words with numbers, whose
+    ties the list's order breaks."""
+    words = tournament.decode().split()
+    rng = random.Random(7)
+    frequent = rng.sample(words, 60000)
+    counted = rng.sample(words, 90000)
+    first = "".join(f"{word.lower()}\n" for word in frequent).encode()
+    second = ("# word and count\n" + "".join(f"{word}\t{rng.randrange(50)}\n" for word in counted)).encode()
+    return first, second
+
+
+def left_out_name(list_name):
+    dot = list_name.rfind(".")
+    return f"{list_name[:dot] if dot > 0 else list_name}-left-out.txt"
+
+
 @dataclass
 class Case:
     name: str
@@ -95,6 +133,10 @@ class Case:
     save_as: str = ""               # typed over the offered name before the download
     hole: int = 0                   # makes the file this many zero bytes, sparse on disk
     in_page: bool = False           # the file is made in the page, for a name no disk file can have
+    fit: bool = False               # "Fit the list into the game" on (the page's default)
+    ranks: tuple = ()               # (name, bytes) of each rank file, chosen one by one
+    clear_ranks: bool = False       # the rank files are chosen, then cleared
+    left_out: bool = False          # the words left out are offered (as LIST-left-out.txt)
     not_in: dict = field(default_factory=dict)  # engine -> why the case does not apply there
 
 
@@ -119,6 +161,7 @@ class Page:
     busy: tuple = ()    # as the run started: the busy indicator's text, whether the button was disabled
     patch_name: str = ""  # the patch task's dictionary name after the run
     widths: dict = field(default_factory=dict)      # window -> what scrolls sideways there
+    ranks_shown: list = field(default_factory=list)  # the rank files as the page lists them, in order
 
 
 # Keeps every Blob the page turns into a URL, so that a download is read from
@@ -228,10 +271,23 @@ def run_page(engine, case, folder):
             if case.hole:
                 f.truncate(case.hole)
         engine.choose(f"#{case.task}-file", path)
+    if case.task == "build":
+        if engine.js("return document.getElementById('build-fit').checked") != case.fit:
+            engine.click("#build-fit")
+        for number, (name, data) in enumerate(case.ranks):
+            rank = os.path.join(folder, f"rank{number}", name)
+            os.makedirs(os.path.dirname(rank))
+            with open(rank, "wb") as f:
+                f.write(data)
+            engine.choose("#build-ranks", rank)
+        if case.clear_ranks:
+            engine.click("#build-ranks-clear")
     if case.pasted is not None:
         engine.type("#build-text", case.pasted)
     if case.task == "patch" and case.dictionary_name:
         engine.type("#patch-name", case.dictionary_name)
+    ranks_shown = engine.js("return [...document.querySelectorAll('#build-rank-list li')].map((li) => li.textContent)"
+                            " .concat(document.getElementById('build-rank-chosen').hidden ? [] : ['(shown)'])")
     for _ in range(case.runs):
         started = time.perf_counter()
         busy = browser.run_task(engine, case.task)[2]
@@ -243,7 +299,7 @@ def run_page(engine, case, folder):
     page = Page(shown["status"], shown["text"], shown["out"], shown["err"], shown["opened"], shown["summary"],
                 renames=shown["renames"], cells=shown["cells"], labels=shown["labels"],
                 preview=shown["preview"], seconds=seconds, busy=tuple(busy or ()),
-                patch_name=shown["patchName"])
+                patch_name=shown["patchName"], ranks_shown=ranks_shown)
     for link in shown["links"]:
         expect(link["bytes"] is not None, f"{link['href']} is not a Blob of the page")
         {"whole": page.downloads, "partial": page.partial, "stream": page.streams}[link["kind"]][link["name"]] = \
@@ -262,6 +318,11 @@ def run_page(engine, case, folder):
 
 def native_for(case):
     name, data = case.file if case.file else ("words.txt", case.pasted.encode())
+    if case.task == "build" and case.fit:
+        ranks = () if case.clear_ranks else case.ranks
+        args = ["--fit", *(f"--rank={rank}" for rank, _ in ranks), f"--dropped={left_out_name(name)}", "--",
+                name, case.output]
+        return run_native("Wordkiln", args, {name: data, **dict(ranks)}, case.output, [left_out_name(name)])
     args = [name, case.dictionary_name] if case.task == "patch" else [name, case.output]
     return run_native(PROGRAM[case.task], args, {name: data}, case.output)
 
@@ -294,8 +355,14 @@ def check_case(page, case, native):
         expect(shown == printed.decode(), f"stream shown {shown[:200]!r}, native {printed[:200]!r}")
     offered = case.save_as or case.offered_as or case.output
     if case.offer == "whole":
-        expect(list(page.downloads) == [offered], f"downloads {list(page.downloads)}, not {offered}")
+        left_out = left_out_name(case.file[0] if case.file else "words.txt")
+        expected = [offered, left_out] if case.left_out else [offered]
+        expect(list(page.downloads) == expected, f"downloads {list(page.downloads)}, not {expected}")
         expect(page.downloads[offered] == native.output, "download differs from the native file")
+        if case.left_out:
+            expect(page.downloads[left_out] == native.made[left_out], f"{left_out} differs from the native file")
+        elif case.fit:
+            expect(native.made.get(left_out) == b"", f"the case offers no {left_out}, but words were left out")
         expect(not page.partial, f"a partial file beside a good one: {list(page.partial)}")
         if case.task == "build":
             expect(page.renames == 1, "no \"Save as\" for the dictionary")
@@ -335,6 +402,41 @@ def overflow_marked(page, native, case):
     expect(page.labels[0][1] == "!" and "!" in page.labels[0][0], f"bucket (2, A): {page.labels[0]}")
 
 
+def fit_told(page, native, _case):
+    """The grid and the account against the native run's summary and full buckets."""
+    counts = counts_of(native.output)
+    expect([c for c, _ in page.cells] == counts, "grid counts differ from the count table")
+    err = native.err.decode()
+    full = {}
+    for length, letter, left in re.findall(r"^Full bucket of length (\d+) starting with ([A-Z]): \d+ words "
+                                           r"offered, 2000 kept, (\d+) left out$", err, re.M):
+        full[(int(length) - 2) * 26 + ord(letter) - 65] = int(left)
+    marked = {i: s for i, (_, s) in enumerate(page.cells) if s is not None}
+    expect(marked == full, f"marked squares {sorted(marked)[:5]}, full buckets {sorted(full)[:5]}")
+    for i, (label, shown) in enumerate(page.labels):
+        kept = counts[i]
+        told = f"{kept:,} word{'' if kept == 1 else 's'} kept, " + (f"{full[i]:,} left out" if i in full else
+                                                                    "none left out")
+        expect(told in label, f"square {i}: {label!r} without {told!r}")
+        expect((shown == "!") == (i in full), f"square {i} shows {shown!r}")
+    written = int(re.search(r"^Words written: (\d+)$", err, re.M).group(1))
+    left = sum(map(int, re.search(r"^Words left out: (\d+) for full buckets, (\d+) not letters only, (\d+) "
+                                  r"duplicates, (\d+) longer", err, re.M).groups()))
+    expect(f"with {'all ' if not left else ''}{written:,} word" in page.text, f"{written:,} written: {page.text!r}")
+    if left:
+        expect(f"{left:,} word{'' if left == 1 else 's'} of the list" in page.text, f"{left:,} left: {page.text!r}")
+    if full:
+        expect(f"in {len(full)} buckets" in page.text or len(full) == 1, f"{len(full)} full buckets: {page.text!r}")
+
+
+def ranks_in_order(names):
+    def check(page, native, case):
+        fit_told(page, native, case)
+        shown = [line.split(" (")[0] for line in page.ranks_shown if line != "(shown)"]
+        expect(shown == list(names), f"rank files shown as {page.ranks_shown}, chosen {names}")
+    return check
+
+
 def listing_previewed(page, native, case):
     expect(native.output.decode().startswith(page.preview) and page.preview.count("\n") >= 5,
            f"preview {page.preview[:80]!r}")
@@ -358,6 +460,9 @@ def invalid_records(count):
 
 def cases(sample_dct):
     game = stand_in_game(GAME_SIZE)
+    tournament = tournament_list()
+    frequent, counted = rank_files(tournament)
+    mixed = b"able don't Able zebra co-op ABLE rock'n'roll zebra abcdefghijklmnopq\r\n"
     large = full_buckets_list()
     large_dct = run_native("Wordkiln", ["large.txt", "large.dct"], {"large.txt": large}, "large.dct").output
     crlf = b"\xef\xbb\xbfZZ\r\nCAT\r\ncab\r\n"
@@ -387,6 +492,47 @@ def cases(sample_dct):
         Case("full bucket of a list with a long name: a DOS name, saved under another", "build",
              ("my-own-word-list-2024.txt", overflow), output="myownwor.dct", status=1, save_as="FULL.DCT",
              check=overflow_marked),
+        Case("sample list fitted, as the page starts: 7 words left out, told and offered", "build",
+             ("words.txt", SAMPLE), output="words.dct", fit=True, left_out=True, check=fit_told,
+             says=("words.dct is ready, with 409 words; 7 words of the list were left out",
+                   "not letters A to Z only", "already in the list", "longer than 15 letters")),
+        Case("tournament-size list fitted: the first 2000 of each full bucket", "build",
+             ("tournament.txt", tournament), output="tourname.dct", fit=True, left_out=True, check=fit_told,
+             says=("were left out so that it fits the game", "beyond the game's 2000 of one length and first letter",
+                   "kept its first 2000 words in the list's order", "add a rank file"),
+             timed="267,751-word list, fitted"),
+        Case("tournament-size list fitted by two rank files, in the order chosen", "build",
+             ("tournament.txt", tournament), output="tourname.dct", fit=True, left_out=True,
+             ranks=(("frequencies.txt", frequent), ("counts.txt", counted)),
+             check=ranks_in_order(("frequencies.txt", "counts.txt")),
+             says=("kept its 2000 best words: as frequencies.txt, then counts.txt rank them, then in the list's order",
+                   "The rank file frequencies.txt knew 60,000 words of the list (of its 60,000 words)",
+                   "The rank file counts.txt knew 90,000 words"),
+             timed="267,751-word list, fitted by two rank files"),
+        Case("rank files chosen, then cleared: fitted by the list's order alone", "build",
+             ("tournament.txt", tournament), output="tourname.dct", fit=True, left_out=True,
+             ranks=(("frequencies.txt", frequent),), clear_ranks=True, check=ranks_in_order(()),
+             says=("kept its first 2000 words in the list's order",)),
+        Case("tournament-size list, fitting off: as before, status 1 and the first 2000 of each bucket", "build",
+             ("tournament.txt", tournament), output="tourname.dct", status=1, check=grid_matches,
+             says=("is complete and works as it is", "did not fit and were left out",
+                   "kept the first 2000 of each, in the list's order")),
+        Case("apostrophes, duplicates and a long word fitted", "build", ("mixed.txt", mixed), output="mixed.dct",
+             fit=True, left_out=True, check=fit_told,
+             says=("mixed.dct is ready, with 2 words; 7 words of the list were left out",
+                   "3 words that are not letters A to Z only, such as “don't”",
+                   "3 words already in the list (in any mix of capitals), such as “Able”",
+                   "1 word longer than 15 letters, such as “abcdefghijklmnopq”")),
+        Case("pasted words fitted", "build", pasted="ZZ CAT\ncat", output="words.dct", fit=True, left_out=True,
+             check=fit_told, says=("words.dct is ready, with 2 words; 1 word of the list was left out",)),
+        Case("a rank file that knows no word of the list: fitted, and told", "build", ("words.txt", SAMPLE),
+             output="words.dct", fit=True, left_out=True, ranks=(("other.txt", b"zzyzx\nqwerty\n"),),
+             check=fit_told, says=("The rank file other.txt knew no word of the list",)),
+        Case("a rank file that is not one: no dictionary, the line told", "build", ("words.txt", SAMPLE),
+             output="words.dct", fit=True, ranks=(("bad.txt", b"the 5\nhello world\n"),), status=1, offer=None,
+             says=("line 2 of the rank file bad.txt is neither a word nor a word and a number",)),
+        Case("a rank file named like the word list", "build", ("words.txt", SAMPLE), fit=True,
+             ranks=(("words.txt", b"cat\n"),), status=None, says=("would both be named “words.txt”",)),
         Case("no list chosen", "build", status=None, says=("Choose a word list",)),
         Case("a list larger than the browser reads", "build", ("huge.txt", b""), hole=5 << 30, status=None,
              says=("Could not read huge.txt into memory",),
@@ -437,6 +583,9 @@ def first_opened(engine):
     hint = engine.js("return document.getElementById('patch-name-hint').textContent")
     expect("12 bytes" in hint and "DOS name" in hint, f"the name's hint: {hint!r}")
     expect(not engine.js(WIDTHS), "sideways scrolling")
+    fitting = engine.js("return [document.getElementById('build-fit').checked,"
+                        " document.getElementById('build-rank-chosen').hidden]")
+    expect(fitting == [True, True], f"fitting on, no rank files: {fitting}")
 
 
 # WebKitGTK's window is no narrower than this under xvfb.
