@@ -89,7 +89,7 @@ std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w) 
 // gives, per entry, the first reading's entry.
 template <typename Entry>
 std::vector<std::uint32_t> index_table(Ranking::Table& t, std::vector<Entry>& index, std::size_t size) {
-  index.assign(t.entries + t.entries / 3 + 1, 0);
+  index.assign(t.entries + t.entries / 8 + 1, 0);
   t.shift = static_cast<unsigned>(std::bit_width(t.entries));
   std::vector<std::uint32_t> first(t.entries);
   t.distinct = 0;
@@ -182,7 +182,11 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     }
     unsigned char record[16] = {};
     pack_letters(word, static_cast<int>(length), record);
-    t.records.insert(t.records.end(), record, record + record_size(static_cast<int>(length)));
+    const std::size_t size = static_cast<std::size_t>(record_size(static_cast<int>(length)));
+    // Grown by a quarter at a time: what is taken and not yet used stays small.
+    if (t.records.size() + size > t.records.capacity())
+      t.records.reserve(t.records.capacity() + std::max<std::size_t>(t.records.capacity() / 4, 256));
+    t.records.insert(t.records.end(), record, record + size);
     ++t.entries;
     if (form == Form::scored) values[static_cast<std::size_t>(bucket)].push_back(value);
   };
