@@ -417,22 +417,20 @@ std::size_t Fitter::probe(const Bucket& b, int bucket, const unsigned char* reco
 
 // Puts a slot that holds a word no rank file has into the index, which
 // grows first if it must.
-void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot) {
+void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash) {
   const std::size_t size = record_bytes(bucket);
   const unsigned char* records = store_.records_of(bucket);
   if (4 * (b.unranked + 1u) > 3 * b.index.size()) {
     std::vector<std::uint16_t> old;
     old.swap(b.index);
-    b.index.assign(std::min(INDEX_MAX, std::max<std::size_t>(16, 2 * old.size())), 0);
+    b.index.assign(std::min(INDEX_MAX, std::max<std::size_t>(64, 4 * old.size())), 0);
     for (const std::uint16_t entry : old) {
       if (entry == 0) continue;
       const unsigned char* record = records + ((entry & SLOT_MASK) - 1u) * size;
       b.index[probe(b, bucket, record, hash_of(wide_of(record, size)))] = entry;
     }
   }
-  const unsigned char* record = records + slot * size;
-  const std::uint64_t hash = hash_of(wide_of(record, size));
-  b.index[probe(b, bucket, record, hash)] = static_cast<std::uint16_t>(tag_of(hash) | (slot + 1));
+  b.index[probe(b, bucket, records + slot * size, hash)] = static_cast<std::uint16_t>(tag_of(hash) | (slot + 1));
   ++b.unranked;
 }
 
@@ -457,11 +455,11 @@ void Fitter::unindex_slot(Bucket& b, int bucket, std::size_t slot) {
 }
 
 // Marks the word now in slot as held: in the ranking, or else in the index.
-void Fitter::hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry) {
+void Fitter::hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, std::uint64_t hash) {
   if (entry != Ranking::NONE) {
     ranking_.set_held(bucket, entry, true);
   } else {
-    index_slot(b, bucket, slot);
+    index_slot(b, bucket, slot, hash);
   }
 }
 
@@ -475,12 +473,14 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record);
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
+  std::uint64_t hash = 0;  // of a word no rank file has
   if (entry != Ranking::NONE) {
     ranking_.note_match(bucket, entry);
     duplicate = ranking_.held(bucket, entry);
     merit = ranking_.merit(bucket, entry);
-  } else if (b.unranked != 0) {
-    duplicate = b.index[probe(b, bucket, record, hash_of(wide_of(record, size)))] != 0;
+  } else {
+    hash = hash_of(wide_of(record, size));
+    duplicate = b.unranked != 0 && b.index[probe(b, bucket, record, hash)] != 0;
   }
   if (duplicate) {
     ++left_out_.duplicate;
@@ -494,7 +494,7 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
     std::memcpy(records + count * size, record, size);
     ++b.count;
     if (keeping_dropped_) b.texts.emplace_back(as_read);
-    hold(b, bucket, count, entry);
+    hold(b, bucket, count, entry, hash);
     return;
   }
   ++left_out_.full_bucket;
@@ -536,7 +536,7 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   std::memcpy(records + slot * size, record, size);
   b.merits[slot] = merit;
   b.ordinals[slot] = ordinal;
-  hold(b, bucket, slot, entry);
+  hold(b, bucket, slot, entry, hash);
   std::push_heap(b.heap.begin(), b.heap.end(), better);
 }
 

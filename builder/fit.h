@@ -140,9 +140,9 @@ class Fitter {
   void word(const char* text, int length, std::string_view as_read);
   bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
   std::size_t probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const;
-  void index_slot(Bucket& b, int bucket, std::size_t slot);
+  void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash);
   void unindex_slot(Bucket& b, int bucket, std::size_t slot);
-  void hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry);
+  void hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, std::uint64_t hash);
 
   WordStore& store_;
   Ranking& ranking_;
