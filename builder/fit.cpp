@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <numeric>
 
 namespace wordkiln {
@@ -169,8 +168,9 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   bool too_many = false;
   const auto take_word = [&](const char* word, std::size_t length, bool roomy, double value) {
     if (length < MIN_WORD_LENGTH || length > MAX_WORD_LENGTH) return;  // it can match no word of the list
-    char padded[WIDE_READ + MAX_WORD_LENGTH] = {};
+    char padded[WIDE_READ + MAX_WORD_LENGTH];
     if (!roomy) {
+      std::memset(padded, 0, sizeof padded);
       std::memcpy(padded, word, length);
       word = padded;
     }
@@ -197,6 +197,20 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
     // Most lines are a word of letters alone.
     std::size_t letters = 0;
+    if (roomy) {
+      // Eight bytes at a time, up to the first that is no letter.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(whole.data());
+      for (;;) {
+        const std::uint64_t others = ~letter_bytes(load_big_endian(bytes + letters)) & every_byte(0x80);
+        if (others != 0) {
+          letters += static_cast<std::size_t>(std::countl_zero(others)) / 8;
+          break;
+        }
+        letters += 8;
+        if (letters > MAX_WORD_LENGTH) break;
+      }
+      letters = std::min(letters, whole.size());
+    }
     while (letters < whole.size() && LETTER_CODES.code[static_cast<unsigned char>(whole[letters])] >= 0) ++letters;
     if (letters == whole.size() && letters > 0 && form != Form::scored) {
       form = Form::plain;
@@ -306,18 +320,15 @@ void Ranking::merge(std::vector<Table>& added) {
     std::vector<unsigned char> fresh;
     for (std::size_t e = 0; e < a.entries; ++e) {
       const unsigned char* record = a.records.data() + e * size;
-      unsigned char alone[16] = {};
-      std::memcpy(alone, record, size);
       // Only the first reading of each word of the new file.
-      const std::uint32_t own = find_in(a, size, wide_of(alone, size));
-      if (own != e) continue;
-      const std::uint32_t merit = a.merits.empty() ? static_cast<std::uint32_t>(e) : a.merits[e];
-      const std::uint32_t old = t.entries == 0 ? NONE : find(bucket, alone);
+      if (find_in(a, size, wide_of(record, size)) != e) continue;
+      const std::uint32_t value = a.merits.empty() ? static_cast<std::uint32_t>(e) : a.merits[e];
+      const std::uint32_t old = find(bucket, record);
       if (old != NONE) {
-        later[old] = merit;
+        later[old] = value;
       } else {
         fresh.insert(fresh.end(), record, record + size);
-        later.push_back(merit);
+        later.push_back(value);
       }
     }
     const std::size_t after = later.size();
