@@ -74,7 +74,8 @@ Probe probe_table(const std::vector<Entry>& index, const Ranking::Table& t, std:
 }
 
 template <typename Entry>
-std::uint32_t find_in(const std::vector<Entry>& index, const Ranking::Table& t, std::size_t size, const Wide& w) {
+std::uint32_t find_in(const std::vector<Entry>& index, const Ranking::Table& t, std::size_t size,
+                      const Wide& w) {
   const std::uint64_t e = probe_table(index, t, size, w).tagged;
   return e == 0 ? Ranking::NONE : static_cast<std::uint32_t>((e & ((std::uint64_t{1} << t.shift) - 1)) - 1);
 }
@@ -145,7 +146,8 @@ bool read_number(std::string_view text, double& value) {
 enum class Form { unknown, plain, scored };
 
 // Dense ranks of the values, lower first, equal values equal.
-std::vector<std::uint32_t> ranks_of(const std::vector<double>& values, const std::vector<std::uint32_t>& first) {
+std::vector<std::uint32_t> ranks_of(const std::vector<double>& values,
+                                    const std::vector<std::uint32_t>& first) {
   std::vector<double> sorted;
   for (std::size_t e = 0; e < values.size(); ++e)
     if (first[e] == e) sorted.push_back(values[e]);
@@ -154,7 +156,8 @@ std::vector<std::uint32_t> ranks_of(const std::vector<double>& values, const std
   std::vector<std::uint32_t> ranks(values.size(), Ranking::NONE);
   for (std::size_t e = 0; e < values.size(); ++e)
     if (first[e] == e)
-      ranks[e] = static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), values[e]) - sorted.begin());
+      ranks[e] = static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), values[e]) -
+                                            sorted.begin());
   return ranks;
 }
 
@@ -174,7 +177,8 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
       std::memcpy(padded, word, length);
       word = padded;
     }
-    const int bucket = bucket_index(static_cast<int>(length), LETTER_CODES.code[static_cast<unsigned char>(word[0])]);
+    const int bucket =
+        bucket_index(static_cast<int>(length), LETTER_CODES.code[static_cast<unsigned char>(word[0])]);
     Table& t = tables[static_cast<std::size_t>(bucket)];
     if (t.entries >= NONE - 1) {
       too_many = true;
@@ -211,7 +215,8 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
       }
       letters = std::min(letters, whole.size());
     }
-    while (letters < whole.size() && LETTER_CODES.code[static_cast<unsigned char>(whole[letters])] >= 0) ++letters;
+    while (letters < whole.size() && LETTER_CODES.code[static_cast<unsigned char>(whole[letters])] >= 0)
+      ++letters;
     if (letters == whole.size() && letters > 0 && form != Form::scored) {
       form = Form::plain;
       take_word(whole.data(), letters, roomy, 0);
@@ -308,7 +313,8 @@ void Ranking::merge(std::vector<Table>& added) {
       t.in_file.emplace_back();
       size_bits(t.in_file.back(), before);
       for (std::size_t e = 0; e < before; ++e)
-        if (find(bucket, t.records.data() + e * size) == e) set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
+        if (find(bucket, t.records.data() + e * size) == e)
+          set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
     }
     if (a.entries == 0) {
       t.in_file.emplace_back();
@@ -338,7 +344,8 @@ void Ranking::merge(std::vector<Table>& added) {
     for (std::size_t e = 0; e < after; ++e) {
       if (e < before) {
         bool first_reading = false;
-        for (const auto& bits : t.in_file) first_reading = first_reading || bit(bits, static_cast<std::uint32_t>(e));
+        for (const auto& bits : t.in_file)
+          first_reading = first_reading || bit(bits, static_cast<std::uint32_t>(e));
         if (!first_reading) continue;
         earlier[e] = t.merits.empty() ? static_cast<std::uint32_t>(e) : t.merits[e];
       }
@@ -400,7 +407,9 @@ constexpr std::size_t INDEX_MAX = 2688;
 constexpr unsigned SLOT_BITS = 11;  // slot + 1, up to 2000
 constexpr std::uint16_t SLOT_MASK = (1u << SLOT_BITS) - 1;
 
-std::uint16_t tag_of(std::uint64_t hash) { return static_cast<std::uint16_t>((hash >> 11) & 0x1F) << SLOT_BITS; }
+std::uint16_t tag_of(std::uint64_t hash) {
+  return static_cast<std::uint16_t>((hash >> 11) & 0x1F) << SLOT_BITS;
+}
 
 }  // namespace
 
@@ -412,7 +421,8 @@ bool Fitter::worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::
 }
 
 // Where in the bucket's index the record is, or the empty place it would take.
-std::size_t Fitter::probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const {
+std::size_t Fitter::probe(const Bucket& b, int bucket, const unsigned char* record,
+                          std::uint64_t hash) const {
   const std::size_t size = record_bytes(bucket);
   const Wide w = wide_of(record, size);
   const unsigned char* records = store_.records_of(bucket);
@@ -441,7 +451,8 @@ void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t h
       b.index[probe(b, bucket, record, hash_of(wide_of(record, size)))] = entry;
     }
   }
-  b.index[probe(b, bucket, records + slot * size, hash)] = static_cast<std::uint16_t>(tag_of(hash) | (slot + 1));
+  b.index[probe(b, bucket, records + slot * size, hash)] =
+      static_cast<std::uint16_t>(tag_of(hash) | (slot + 1));
   ++b.unranked;
 }
 
@@ -452,7 +463,8 @@ void Fitter::unindex_slot(Bucket& b, int bucket, std::size_t slot) {
   const std::size_t places = b.index.size();
   const unsigned char* record = records + slot * size;
   std::size_t hole = probe(b, bucket, record, hash_of(wide_of(record, size)));
-  for (std::size_t next = hole + 1 == places ? 0 : hole + 1; b.index[next] != 0; next = next + 1 == places ? 0 : next + 1) {
+  for (std::size_t next = hole + 1 == places ? 0 : hole + 1; b.index[next] != 0;
+       next = next + 1 == places ? 0 : next + 1) {
     const unsigned char* other = records + ((b.index[next] & SLOT_MASK) - 1u) * size;
     const std::size_t home = place_of(hash_of(wide_of(other, size)), places);
     // It may fill the hole when its home is not between the hole and it.

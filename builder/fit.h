@@ -45,22 +45,28 @@ class Ranking {
     return t.merits.empty() ? entry : t.merits[entry];
   }
   // The list has the entry's word; and whether a fitting holds it now.
-  void note_match(int bucket, std::uint32_t entry) { set_bit(tables_[static_cast<std::size_t>(bucket)].matched, entry, true); }
-  bool held(int bucket, std::uint32_t entry) const { return bit(tables_[static_cast<std::size_t>(bucket)].held, entry); }
-  void set_held(int bucket, std::uint32_t entry, bool on) { set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on); }
+  void note_match(int bucket, std::uint32_t entry) {
+    set_bit(tables_[static_cast<std::size_t>(bucket)].matched, entry, true);
+  }
+  bool held(int bucket, std::uint32_t entry) const {
+    return bit(tables_[static_cast<std::size_t>(bucket)].held, entry);
+  }
+  void set_held(int bucket, std::uint32_t entry, bool on) {
+    set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
+  }
   // How many entries of each file, and of them how many matched a word of the list.
   std::vector<std::pair<std::size_t, std::size_t>> matches() const;
 
   // The entries of one bucket: records back to back in the order read,
   // a word read twice in the place of its first reading only.
   struct Table {
-    std::size_t entries = 0;               // records, repeats included
-    std::size_t distinct = 0;              // of these, the first readings
-    std::vector<unsigned char> records;    // and 8 bytes more, for wide loads
-    std::vector<std::uint32_t> merits;     // per entry; none: the entry's number
-    unsigned shift = 0;                    // the bits of entry + 1 in a place of the index
-    std::vector<std::uint16_t> index16;    // open addressing: entry + 1, 0 for none
-    std::vector<std::uint32_t> index32;    // the same, for a bucket of 65535 entries or more
+    std::size_t entries = 0;             // records, repeats included
+    std::size_t distinct = 0;            // of these, the first readings
+    std::vector<unsigned char> records;  // and 8 bytes more, for wide loads
+    std::vector<std::uint32_t> merits;   // per entry; none: the entry's number
+    unsigned shift = 0;                  // the bits of entry + 1 in a place of the index
+    std::vector<std::uint16_t> index16;  // open addressing: entry + 1, 0 for none
+    std::vector<std::uint32_t> index32;  // the same, for a bucket of 65535 entries or more
     std::vector<std::uint64_t> matched, held;
     std::vector<std::vector<std::uint64_t>> in_file;  // with several files: per file, its entries
   };
@@ -122,7 +128,7 @@ class Fitter {
     // then no word takes another's place, and the slots are in list order.
     std::vector<std::uint32_t> ordinals;
     std::vector<std::uint32_t> merits;
-    std::vector<std::uint16_t> heap;   // the slots, the worst on top
+    std::vector<std::uint16_t> heap;  // the slots, the worst on top
     // The words held that no rank file has (those it has, the ranking
     // marks), by open addressing: slot + 1 and a few bits of the hash, 0
     // for none; sized to them.

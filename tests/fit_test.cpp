@@ -70,7 +70,8 @@ Model model(const std::string& list, const std::vector<std::map<std::string, dou
       ++m.dropped;
       continue;
     }
-    words[dictformat::bucket_index(static_cast<int>(t.size()), dictformat::letter_code(t[0]))].push_back({t, i});
+    words[dictformat::bucket_index(static_cast<int>(t.size()), dictformat::letter_code(t[0]))].push_back(
+        {t, i});
   }
   const auto worse_value = [](const std::map<std::string, double>& rank, const std::string& word) {
     const auto found = rank.find(upper(word));
@@ -89,7 +90,8 @@ Model model(const std::string& list, const std::vector<std::map<std::string, dou
       m.dropped += candidates.size() - BUCKET_CAPACITY;
       candidates.resize(BUCKET_CAPACITY);
     }
-    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [word, ordinal] : candidates) m.kept[bucket].push_back(upper(word));
   }
   return m;
@@ -99,7 +101,8 @@ std::string record_text(const WordStore& store, int bucket, int k) {
   const int length = dictformat::bucket_length(bucket);
   char text[dictformat::TEXT_BUFFER_SIZE];
   EXPECT_TRUE(dictformat::unpack_word(
-      store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length), length - 1, text));
+      store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length), length - 1,
+      text));
   return static_cast<char>('A' + dictformat::bucket_letter(bucket)) + std::string(text);
 }
 
@@ -177,7 +180,8 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
       for (int i = 0; i < 3000; ++i) {
         const std::string word = random_word(true);
         const double score = static_cast<double>(next(20));
-        text += scored ? word + (i % 2 ? "," : "\t") + std::to_string(static_cast<int>(score)) + "\n" : word + "\n";
+        text += scored ? word + (i % 2 ? "," : "\t") + std::to_string(static_cast<int>(score)) + "\n"
+                       : word + "\n";
         const double value = scored ? -score : order++;
         auto [at, added] = rank.insert({upper(word), value});
         if (!added) at->second = std::min(at->second, value);
