@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <numeric>
 
 namespace wordkiln {
@@ -18,24 +17,29 @@ using namespace dictformat;
 
 namespace {
 
-// The key of a packed record: WIDE_WRITE bytes, zero after the record.
-WordKey key_of_record(const unsigned char* record, int bucket) {
-  WordKey key;
-  std::memcpy(&key.head, record, sizeof key.head);
-  key.tail = record[8] | (static_cast<std::uint32_t>(bucket) << 8);
-  return key;
+// A record of size bytes as numbers: its first eight bytes, the first the
+// most significant, and its ninth. Records of one bucket are equal when
+// these are. 8 bytes from the record's first may be read.
+struct Wide {
+  std::uint64_t head;
+  unsigned tail;
+  bool operator==(const Wide&) const = default;
+};
+
+Wide wide_of(const unsigned char* record, std::size_t size) {
+  const std::uint64_t head = load_big_endian(record);
+  return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)), size > 8 ? record[8] : 0u};
 }
 
-// The key of a record among others: only its own bytes.
-WordKey key_of_slot(const unsigned char* record, std::size_t size, int bucket) {
-  unsigned char alone[16] = {};
-  std::memcpy(alone, record, size);
-  return key_of_record(alone, bucket);
+std::uint64_t hash_of(const Wide& w) {
+  std::uint64_t x = (w.head ^ (std::uint64_t{w.tail} << 3)) * 0x9E3779B97F4A7C15ULL;
+  x ^= x >> 29;
+  return x * 0xBF58476D1CE4E5B9ULL;
 }
 
-std::size_t hash_of(const WordKey& key, unsigned bits) {
-  const std::uint64_t mixed = (key.head ^ (std::uint64_t{key.tail} << 40) ^ key.tail) * 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(mixed >> (64 - bits));
+// A place in a table of size places, from the hash's top 32 bits.
+std::size_t place_of(std::uint64_t hash, std::size_t size) {
+  return static_cast<std::size_t>(((hash >> 32) * size) >> 32);
 }
 
 bool letters_only(const char* text, std::size_t length) {
@@ -44,38 +48,81 @@ bool letters_only(const char* text, std::size_t length) {
   return true;
 }
 
-}  // namespace
+constexpr std::size_t WIDE_SLACK = 8;  // after the last record, for wide_of
 
-WordKey key_of(const char* word, int length) {
-  unsigned char record[16] = {};
-  pack_letters(word, length, record);
-  return key_of_record(record, bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(word[0])]));
+std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
+
+// A table's index holds in each place an entry + 1 in the low bits and as
+// many bits of the record's hash as are left above them, so that most
+// places of other records are passed over without reading a record.
+struct Probe {
+  std::size_t at;
+  std::uint64_t tagged;  // what the record's place holds, or would
+};
+
+template <typename Entry>
+Probe probe_table(const std::vector<Entry>& index, const Ranking::Table& t, std::size_t size, const Wide& w) {
+  const std::uint64_t hash = hash_of(w);
+  const std::uint64_t tag = (hash << t.shift) & static_cast<Entry>(~Entry{0});
+  const std::uint64_t low = (std::uint64_t{1} << t.shift) - 1;
+  for (std::size_t at = place_of(hash, index.size());;) {
+    const std::uint64_t e = index[at];
+    if (e == 0) return {at, 0};
+    if ((e & ~low) == tag && wide_of(t.records.data() + ((e & low) - 1) * size, size) == w) return {at, e};
+    if (++at == index.size()) at = 0;
+  }
 }
+
+template <typename Entry>
+std::uint32_t find_in(const std::vector<Entry>& index, const Ranking::Table& t, std::size_t size,
+                      const Wide& w) {
+  const std::uint64_t e = probe_table(index, t, size, w).tagged;
+  return e == 0 ? Ranking::NONE : static_cast<std::uint32_t>((e & ((std::uint64_t{1} << t.shift) - 1)) - 1);
+}
+
+std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w) {
+  if (t.entries == 0) return Ranking::NONE;
+  return t.index16.empty() ? find_in(t.index32, t, size, w) : find_in(t.index16, t, size, w);
+}
+
+// Indexes every entry of the table, the first reading of a record only;
+// gives, per entry, the first reading's entry.
+template <typename Entry>
+std::vector<std::uint32_t> index_table(Ranking::Table& t, std::vector<Entry>& index, std::size_t size) {
+  index.assign(t.entries + t.entries / 8 + 1, 0);
+  t.shift = static_cast<unsigned>(std::bit_width(t.entries));
+  std::vector<std::uint32_t> first(t.entries);
+  t.distinct = 0;
+  const std::uint64_t low = (std::uint64_t{1} << t.shift) - 1;
+  for (std::size_t e = 0; e < t.entries; ++e) {
+    const Wide w = wide_of(t.records.data() + e * size, size);
+    const Probe p = probe_table(index, t, size, w);
+    if (p.tagged == 0) {
+      index[p.at] = static_cast<Entry>(((hash_of(w) << t.shift) | (e + 1)) & static_cast<Entry>(~Entry{0}));
+      ++t.distinct;
+      first[e] = static_cast<std::uint32_t>(e);
+    } else {
+      first[e] = static_cast<std::uint32_t>((p.tagged & low) - 1);
+    }
+  }
+  return first;
+}
+
+std::vector<std::uint32_t> index_table(Ranking::Table& t, std::size_t size) {
+  t.index16.clear();
+  t.index32.clear();
+  return t.entries < 65535 ? index_table(t, t.index16, size) : index_table(t, t.index32, size);
+}
+
+void size_bits(std::vector<std::uint64_t>& bits, std::size_t count) { bits.assign((count + 63) / 64, 0); }
+
+}  // namespace
 
 // Ranking
 
-std::size_t Ranking::slot_of(const WordKey& key) const {
-  const unsigned bits = static_cast<unsigned>(std::countr_zero(index_.size()));
-  for (std::size_t at = hash_of(key, bits);; at = (at + 1) & (index_.size() - 1))
-    if (index_[at] == 0 || keys_[index_[at] - 1] == key) return at;
-}
-
-std::size_t Ranking::find_or_add(const WordKey& key) {
-  if (index_.size() < 2 * (keys_.size() + 1)) {
-    // Rebuilt at twice the size, at most half full.
-    std::vector<std::uint32_t> old;
-    old.swap(index_);
-    index_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
-    for (std::size_t k = 0; k < keys_.size(); ++k)
-      index_[slot_of(keys_[k])] = static_cast<std::uint32_t>(k + 1);
-  }
-  const std::size_t at = slot_of(key);
-  if (index_[at] == 0) {
-    keys_.push_back(key);
-    for (auto& values : values_) values.push_back(std::numeric_limits<double>::infinity());
-    index_[at] = static_cast<std::uint32_t>(keys_.size());
-  }
-  return index_[at] - 1;
+std::uint32_t Ranking::find(int bucket, const unsigned char* record) const {
+  const std::size_t size = record_bytes(bucket);
+  return find_in(tables_[static_cast<std::size_t>(bucket)], size, wide_of(record, size));
 }
 
 namespace {
@@ -98,19 +145,83 @@ bool read_number(std::string_view text, double& value) {
 
 enum class Form { unknown, plain, scored };
 
+// Dense ranks of the values, lower first, equal values equal.
+std::vector<std::uint32_t> ranks_of(const std::vector<double>& values,
+                                    const std::vector<std::uint32_t>& first) {
+  std::vector<double> sorted;
+  for (std::size_t e = 0; e < values.size(); ++e)
+    if (first[e] == e) sorted.push_back(values[e]);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::vector<std::uint32_t> ranks(values.size(), Ranking::NONE);
+  for (std::size_t e = 0; e < values.size(); ++e)
+    if (first[e] == e)
+      ranks[e] = static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), values[e]) -
+                                            sorted.begin());
+  return ranks;
+}
+
 }  // namespace
 
 RankResult Ranking::add_file(std::FILE* input, long& line) {
-  ++files_;
-  values_.emplace_back(keys_.size(), std::numeric_limits<double>::infinity());
-  std::vector<double>& values = values_.back();
+  std::vector<Table> tables(BUCKET_COUNT);
+  std::vector<std::vector<double>> values(BUCKET_COUNT);  // of a scored file: lower is better
   Form form = Form::unknown;
   long number = 0, bad = 0;
-  double order = 0;  // of a plain file: the first line is the best
-  const auto take_line = [&](std::string_view whole) {
+  bool too_many = false;
+  const auto take_word = [&](const char* word, std::size_t length, bool roomy, double value) {
+    if (length < MIN_WORD_LENGTH || length > MAX_WORD_LENGTH) return;  // it can match no word of the list
+    char padded[WIDE_READ + MAX_WORD_LENGTH];
+    if (!roomy) {
+      std::memset(padded, 0, sizeof padded);
+      std::memcpy(padded, word, length);
+      word = padded;
+    }
+    const int bucket =
+        bucket_index(static_cast<int>(length), LETTER_CODES.code[static_cast<unsigned char>(word[0])]);
+    Table& t = tables[static_cast<std::size_t>(bucket)];
+    if (t.entries >= NONE - 1) {
+      too_many = true;
+      return;
+    }
+    unsigned char record[16] = {};
+    pack_letters(word, static_cast<int>(length), record);
+    const std::size_t size = static_cast<std::size_t>(record_size(static_cast<int>(length)));
+    // Grown by a quarter at a time: what is taken and not yet used stays small.
+    if (t.records.size() + size > t.records.capacity())
+      t.records.reserve(t.records.capacity() + std::max<std::size_t>(t.records.capacity() / 4, 256));
+    t.records.insert(t.records.end(), record, record + size);
+    ++t.entries;
+    if (form == Form::scored) values[static_cast<std::size_t>(bucket)].push_back(value);
+  };
+  // roomy: WIDE_READ bytes of the line may be read.
+  const auto take_line = [&](std::string_view whole, bool roomy) {
     ++number;
     if (bad != 0) return;
     if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+    // Most lines are a word of letters alone.
+    std::size_t letters = 0;
+    if (roomy) {
+      // Eight bytes at a time, up to the first that is no letter.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(whole.data());
+      for (;;) {
+        const std::uint64_t others = ~letter_bytes(load_big_endian(bytes + letters)) & every_byte(0x80);
+        if (others != 0) {
+          letters += static_cast<std::size_t>(std::countl_zero(others)) / 8;
+          break;
+        }
+        letters += 8;
+        if (letters > MAX_WORD_LENGTH) break;
+      }
+      letters = std::min(letters, whole.size());
+    }
+    while (letters < whole.size() && LETTER_CODES.code[static_cast<unsigned char>(whole[letters])] >= 0)
+      ++letters;
+    if (letters == whole.size() && letters > 0 && form != Form::scored) {
+      form = Form::plain;
+      take_word(whole.data(), letters, roomy, 0);
+      return;
+    }
     const std::size_t first = whole.find_first_not_of(" \t");
     if (first == std::string_view::npos || whole[first] == '#') return;
     const std::string_view trimmed = whole.substr(first, whole.find_last_not_of(" \t") - first + 1);
@@ -124,7 +235,6 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
         bad = number;
         return;
       }
-      value = order++;
     } else {
       // The number, after one separator and any spaces; what follows it is ignored.
       std::size_t from = split + 1;
@@ -139,13 +249,7 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
       }
       value = -value;  // higher is better
     }
-    if (word.size() < MIN_WORD_LENGTH || word.size() > MAX_WORD_LENGTH ||
-        !letters_only(word.data(), word.size()))
-      return;  // it can match no word of the list
-    char padded[WIDE_READ + MAX_WORD_LENGTH] = {};
-    std::memcpy(padded, word.data(), word.size());
-    const std::size_t k = find_or_add(key_of(padded, static_cast<int>(word.size())));
-    values[k] = std::min(values[k], value);
+    if (letters_only(word.data(), word.size())) take_word(word.data(), word.size(), false, value);
   };
   // Lines within a read are taken where they lie; one that runs on into
   // the next read is gathered first.
@@ -155,10 +259,10 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     std::size_t at = 0;
     for (std::size_t end; (end = text.find('\n', at)) != std::string_view::npos; at = end + 1) {
       if (carried.empty()) {
-        take_line(text.substr(at, end - at));
+        take_line(text.substr(at, end - at), true);
       } else {
         carried.append(text.substr(at, end - at));
-        take_line(carried);
+        take_line(carried, false);
         carried.clear();
       }
     }
@@ -166,53 +270,129 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   });
   if (result == IntakeResult::read_error) return RankResult::read_error;
   if (result == IntakeResult::out_of_memory) return RankResult::out_of_memory;
-  if (!carried.empty()) take_line(carried);
+  if (!carried.empty()) take_line(carried, false);
   if (bad != 0) {
     line = bad;
     return RankResult::bad_line;
   }
+  if (too_many) return RankResult::out_of_memory;
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    Table& t = tables[static_cast<std::size_t>(bucket)];
+    if (t.entries == 0) continue;
+    const std::size_t size = record_bytes(bucket);
+    t.records.resize(t.entries * size + WIDE_SLACK);
+    t.records.shrink_to_fit();
+    const std::vector<std::uint32_t> first = index_table(t, size);
+    if (form == Form::scored) {
+      // A word read twice takes its best value.
+      std::vector<double>& v = values[static_cast<std::size_t>(bucket)];
+      for (std::size_t e = 0; e < t.entries; ++e) v[first[e]] = std::min(v[first[e]], v[e]);
+      t.merits = ranks_of(v, first);
+      std::vector<double>().swap(v);
+    }
+    size_bits(t.matched, t.entries);
+    size_bits(t.held, t.entries);
+  }
+  ++files_;
+  if (files_ == 1) {
+    tables_.swap(tables);
+  } else {
+    merge(tables);
+  }
   return RankResult::ok;
 }
 
-void Ranking::finish() {
-  std::vector<std::uint32_t> order(keys_.size());
-  std::iota(order.begin(), order.end(), 0u);
-  const auto less = [this](std::uint32_t a, std::uint32_t b) {
-    // The first file that tells them apart decides.
-    for (const auto& values : values_) {
-      // cppcheck-suppress useStlAlgorithm
-      if (values[a] != values[b]) return values[a] < values[b];
+void Ranking::merge(std::vector<Table>& added) {
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    Table& t = tables_[static_cast<std::size_t>(bucket)];
+    const Table& a = added[static_cast<std::size_t>(bucket)];
+    const std::size_t size = record_bytes(bucket);
+    const std::size_t before = t.entries;
+    if (t.in_file.empty()) {
+      // Up to now one file: its entries are the first readings.
+      t.in_file.emplace_back();
+      size_bits(t.in_file.back(), before);
+      for (std::size_t e = 0; e < before; ++e)
+        if (find(bucket, t.records.data() + e * size) == e)
+          set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
     }
-    return false;
-  };
-  std::stable_sort(order.begin(), order.end(), less);
-  merits_.assign(keys_.size(), 0);
-  std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && less(order[i - 1], order[i])) ++rank;
-    merits_[order[i]] = rank;
+    if (a.entries == 0) {
+      t.in_file.emplace_back();
+      size_bits(t.in_file.back(), before);
+      continue;
+    }
+    // The new file's merit of every entry, old and new; NONE where it lacks the word.
+    std::vector<std::uint32_t> later(before, NONE);
+    std::vector<unsigned char> fresh;
+    for (std::size_t e = 0; e < a.entries; ++e) {
+      const unsigned char* record = a.records.data() + e * size;
+      // Only the first reading of each word of the new file.
+      if (find_in(a, size, wide_of(record, size)) != e) continue;
+      const std::uint32_t value = a.merits.empty() ? static_cast<std::uint32_t>(e) : a.merits[e];
+      const std::uint32_t old = find(bucket, record);
+      if (old != NONE) {
+        later[old] = value;
+      } else {
+        fresh.insert(fresh.end(), record, record + size);
+        later.push_back(value);
+      }
+    }
+    const std::size_t after = later.size();
+    // The files before decide first; a word new to them ranks below their words.
+    std::vector<std::uint32_t> earlier(after, NONE);
+    std::vector<std::uint32_t> order;
+    for (std::size_t e = 0; e < after; ++e) {
+      if (e < before) {
+        bool first_reading = false;
+        for (const auto& bits : t.in_file)
+          first_reading = first_reading || bit(bits, static_cast<std::uint32_t>(e));
+        if (!first_reading) continue;
+        earlier[e] = t.merits.empty() ? static_cast<std::uint32_t>(e) : t.merits[e];
+      }
+      order.push_back(static_cast<std::uint32_t>(e));
+    }
+    const auto less = [&](std::uint32_t x, std::uint32_t y) {
+      return earlier[x] != earlier[y] ? earlier[x] < earlier[y] : later[x] < later[y];
+    };
+    std::sort(order.begin(), order.end(), less);
+    std::vector<std::uint32_t> merits(after, NONE);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i > 0 && less(order[i - 1], order[i])) ++rank;
+      merits[order[i]] = rank;
+    }
+    t.merits.swap(merits);
+    // The new words after the old, and the index anew.
+    t.records.resize(before * size);
+    t.records.insert(t.records.end(), fresh.begin(), fresh.end());
+    t.records.resize(after * size + WIDE_SLACK);
+    t.records.shrink_to_fit();
+    t.entries = after;
+    index_table(t, size);
+    for (auto& bits : t.in_file) bits.resize((after + 63) / 64, 0);
+    t.in_file.emplace_back();
+    size_bits(t.in_file.back(), after);
+    for (std::size_t e = 0; e < after; ++e)
+      if (later[e] != NONE) set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
+    size_bits(t.matched, after);
+    size_bits(t.held, after);
   }
-  matched_.assign(keys_.size(), 0);
-}
-
-std::uint32_t Ranking::merit(const WordKey& key) {
-  if (keys_.empty()) return NO_MERIT;
-  const std::size_t at = slot_of(key);
-  if (index_[at] == 0) return NO_MERIT;
-  matched_[index_[at] - 1] = 1;
-  return merits_[index_[at] - 1];
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() const {
-  std::vector<std::pair<std::size_t, std::size_t>> counts;
-  for (const auto& values : values_) {
-    std::size_t entries = 0, matched = 0;
-    for (std::size_t k = 0; k < keys_.size(); ++k) {
-      if (!std::isfinite(values[k])) continue;
-      ++entries;
-      matched += matched_[k];
+  std::vector<std::pair<std::size_t, std::size_t>> counts(static_cast<std::size_t>(files_));
+  for (const Table& t : tables_) {
+    if (files_ == 1) {
+      counts[0].first += t.distinct;
+      for (const std::uint64_t m : t.matched) counts[0].second += static_cast<std::size_t>(std::popcount(m));
+      continue;
     }
-    counts.push_back({entries, matched});
+    for (std::size_t f = 0; f < t.in_file.size(); ++f) {
+      for (std::size_t i = 0; i < t.in_file[f].size(); ++i) {
+        counts[f].first += static_cast<std::size_t>(std::popcount(t.in_file[f][i]));
+        counts[f].second += static_cast<std::size_t>(std::popcount(t.in_file[f][i] & t.matched[i]));
+      }
+    }
   }
   return counts;
 }
@@ -221,8 +401,15 @@ std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() const {
 
 namespace {
 
-constexpr unsigned INDEX_BITS = 12;  // 4096 places for at most 2000 words
-constexpr std::size_t INDEX_SIZE = std::size_t{1} << INDEX_BITS;
+// Sizes of a bucket's index of the words no rank file has: at most three
+// quarters full, up to the 2000 words a bucket holds.
+constexpr std::size_t INDEX_MAX = 2688;
+constexpr unsigned SLOT_BITS = 11;  // slot + 1, up to 2000
+constexpr std::uint16_t SLOT_MASK = (1u << SLOT_BITS) - 1;
+
+std::uint16_t tag_of(std::uint64_t hash) {
+  return static_cast<std::uint16_t>((hash >> 11) & 0x1F) << SLOT_BITS;
+}
 
 }  // namespace
 
@@ -234,13 +421,68 @@ bool Fitter::worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::
 }
 
 // Where in the bucket's index the record is, or the empty place it would take.
-std::size_t Fitter::probe(int bucket, const unsigned char* record) const {
-  const Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  const std::size_t size = static_cast<std::size_t>(record_size(bucket_length(bucket)));
+std::size_t Fitter::probe(const Bucket& b, int bucket, const unsigned char* record,
+                          std::uint64_t hash) const {
+  const std::size_t size = record_bytes(bucket);
+  const Wide w = wide_of(record, size);
   const unsigned char* records = store_.records_of(bucket);
-  for (std::size_t at = hash_of(key_of_slot(record, size, bucket), INDEX_BITS);; at = (at + 1) % INDEX_SIZE) {
+  const std::uint16_t tag = tag_of(hash);
+  for (std::size_t at = place_of(hash, b.index.size());;) {
     const std::uint16_t entry = b.index[at];
-    if (entry == 0 || std::memcmp(records + (entry - 1u) * size, record, size) == 0) return at;
+    if (entry == 0 ||
+        ((entry & ~SLOT_MASK) == tag && wide_of(records + ((entry & SLOT_MASK) - 1u) * size, size) == w))
+      return at;
+    if (++at == b.index.size()) at = 0;
+  }
+}
+
+// Puts a slot that holds a word no rank file has into the index, which
+// grows first if it must.
+void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash) {
+  const std::size_t size = record_bytes(bucket);
+  const unsigned char* records = store_.records_of(bucket);
+  if (4 * (b.unranked + 1u) > 3 * b.index.size()) {
+    std::vector<std::uint16_t> old;
+    old.swap(b.index);
+    b.index.assign(std::min(INDEX_MAX, std::max<std::size_t>(64, 4 * old.size())), 0);
+    for (const std::uint16_t entry : old) {
+      if (entry == 0) continue;
+      const unsigned char* record = records + ((entry & SLOT_MASK) - 1u) * size;
+      b.index[probe(b, bucket, record, hash_of(wide_of(record, size)))] = entry;
+    }
+  }
+  b.index[probe(b, bucket, records + slot * size, hash)] =
+      static_cast<std::uint16_t>(tag_of(hash) | (slot + 1));
+  ++b.unranked;
+}
+
+// Takes a slot's word out of the index: the places after it that it pushed along move back.
+void Fitter::unindex_slot(Bucket& b, int bucket, std::size_t slot) {
+  const std::size_t size = record_bytes(bucket);
+  const unsigned char* records = store_.records_of(bucket);
+  const std::size_t places = b.index.size();
+  const unsigned char* record = records + slot * size;
+  std::size_t hole = probe(b, bucket, record, hash_of(wide_of(record, size)));
+  for (std::size_t next = hole + 1 == places ? 0 : hole + 1; b.index[next] != 0;
+       next = next + 1 == places ? 0 : next + 1) {
+    const unsigned char* other = records + ((b.index[next] & SLOT_MASK) - 1u) * size;
+    const std::size_t home = place_of(hash_of(wide_of(other, size)), places);
+    // It may fill the hole when its home is not between the hole and it.
+    if ((next + places - home) % places >= (next + places - hole) % places) {
+      b.index[hole] = b.index[next];
+      hole = next;
+    }
+  }
+  b.index[hole] = 0;
+  --b.unranked;
+}
+
+// Marks the word now in slot as held: in the ranking, or else in the index.
+void Fitter::hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, std::uint64_t hash) {
+  if (entry != Ranking::NONE) {
+    ranking_.set_held(bucket, entry, true);
+  } else {
+    index_slot(b, bucket, slot, hash);
   }
 }
 
@@ -248,29 +490,34 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   const std::uint32_t ordinal = ordinal_++;
   const int bucket = bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(text[0])]);
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  if (b.index.empty()) b.index.assign(INDEX_SIZE, 0);
   unsigned char record[16] = {};
   pack_letters(text, length, record);
-  const std::size_t at = probe(bucket, record);
-  if (b.index[at] != 0) {
+  const std::size_t size = record_bytes(bucket);
+  const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record);
+  std::uint32_t merit = Ranking::NO_MERIT;
+  bool duplicate = false;
+  std::uint64_t hash = 0;  // of a word no rank file has
+  if (entry != Ranking::NONE) {
+    ranking_.note_match(bucket, entry);
+    duplicate = ranking_.held(bucket, entry);
+    merit = ranking_.merit(bucket, entry);
+  } else {
+    hash = hash_of(wide_of(record, size));
+    duplicate = b.unranked != 0 && b.index[probe(b, bucket, record, hash)] != 0;
+  }
+  if (duplicate) {
     ++left_out_.duplicate;
     if (keeping_dropped_) dropped_.duplicate.emplace_back(as_read);
     return;
   }
   ++offered_[bucket];
-  const std::uint32_t merit = ranking_.merit(key_of_record(record, bucket));
-  const std::size_t size = static_cast<std::size_t>(record_size(length));
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const std::size_t count = b.count;
   if (count < BUCKET_CAPACITY) {
     std::memcpy(records + count * size, record, size);
     ++b.count;
-    if (!ranking_.empty()) {
-      b.ordinals.push_back(ordinal);
-      b.merits.push_back(merit);
-    }
     if (keeping_dropped_) b.texts.emplace_back(as_read);
-    b.index[at] = static_cast<std::uint16_t>(count + 1);
+    hold(b, bucket, count, entry, hash);
     return;
   }
   ++left_out_.full_bucket;
@@ -284,8 +531,17 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
     return worse(b, y, b.merits[x], b.ordinals[x]);
   };
   if (b.heap.empty()) {
+    // Filled in list order: a slot's number orders it among the words
+    // before, and every word after has a later ordinal.
+    b.ordinals.resize(count);
+    b.merits.resize(count);
     b.heap.resize(count);
-    std::iota(b.heap.begin(), b.heap.end(), std::uint16_t{0});
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      b.ordinals[slot] = static_cast<std::uint32_t>(slot);
+      const std::uint32_t e = ranking_.find(bucket, records + slot * size);
+      b.merits[slot] = e == Ranking::NONE ? Ranking::NO_MERIT : ranking_.merit(bucket, e);
+      b.heap[slot] = static_cast<std::uint16_t>(slot);
+    }
     std::make_heap(b.heap.begin(), b.heap.end(), better);
   }
   const std::uint16_t slot = b.heap.front();
@@ -295,22 +551,15 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
     b.texts[slot] = std::string(as_read);
   }
   std::pop_heap(b.heap.begin(), b.heap.end(), better);
-  // The worst leaves the index: the places after it that it pushed along move back.
-  std::size_t hole = probe(bucket, records + slot * size);
-  for (std::size_t next = (hole + 1) % INDEX_SIZE; b.index[next] != 0; next = (next + 1) % INDEX_SIZE) {
-    const std::size_t home =
-        hash_of(key_of_slot(records + (b.index[next] - 1u) * size, size, bucket), INDEX_BITS);
-    // It may fill the hole when its home is not between the hole and it.
-    if (((next - home) % INDEX_SIZE) >= ((next - hole) % INDEX_SIZE)) {
-      b.index[hole] = b.index[next];
-      hole = next;
-    }
+  if (b.merits[slot] == Ranking::NO_MERIT) {
+    unindex_slot(b, bucket, slot);
+  } else {
+    ranking_.set_held(bucket, ranking_.find(bucket, records + slot * size), false);
   }
-  b.index[hole] = 0;
   std::memcpy(records + slot * size, record, size);
   b.merits[slot] = merit;
   b.ordinals[slot] = ordinal;
-  b.index[probe(bucket, record)] = static_cast<std::uint16_t>(slot + 1);
+  hold(b, bucket, slot, entry, hash);
   std::push_heap(b.heap.begin(), b.heap.end(), better);
 }
 

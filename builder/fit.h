@@ -6,23 +6,13 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "intake.h"
 #include "word_store.h"
 
 namespace wordkiln {
-
-// A word of letters, whatever their case: its bucket and its record.
-struct WordKey {
-  std::uint64_t head;  // the record's first eight bytes
-  std::uint32_t tail;  // its ninth byte and the bucket
-
-  bool operator==(const WordKey&) const = default;
-};
-
-// The key of a word of 2 to 15 letters of which WIDE_READ bytes may be read.
-WordKey key_of(const char* word, int length);
 
 enum class RankResult {
   ok,            // the file was read
@@ -31,33 +21,68 @@ enum class RankResult {
   out_of_memory  // no storage for the reading
 };
 
-// The words of the rank files and their merit: 0 for the best, NO_MERIT for
-// a word in none of them.
+// The words of the rank files, bucket by bucket, and their merit within
+// their bucket: lower is better. Merits are only ever compared within a
+// bucket, so a single plain file's merit is the word's place among the
+// words of its bucket, in the file's order, and nothing is sorted.
 class Ranking {
  public:
-  static constexpr std::uint32_t NO_MERIT = UINT32_MAX;
+  static constexpr std::uint32_t NO_MERIT = UINT32_MAX;  // a word in none of the files
+  static constexpr std::uint32_t NONE = UINT32_MAX;      // no entry
 
   // Reads one more rank file, which ranks below the ones before it: it only
   // breaks their ties. On bad_line, line is the number of the line at fault.
   RankResult add_file(std::FILE* input, long& line);
-  // Orders the words of every file added; before any merit is asked for.
-  void finish();
+  // Before the first look-up.
+  void finish() {}
 
   bool empty() const { return files_ == 0; }
-  std::uint32_t merit(const WordKey& key);  // and notes that the list has the word
+  // The entry of a record of the bucket, or NONE; 8 bytes from the
+  // record's first may be read.
+  std::uint32_t find(int bucket, const unsigned char* record) const;
+  std::uint32_t merit(int bucket, std::uint32_t entry) const {
+    const Table& t = tables_[static_cast<std::size_t>(bucket)];
+    return t.merits.empty() ? entry : t.merits[entry];
+  }
+  // The list has the entry's word; and whether a fitting holds it now.
+  void note_match(int bucket, std::uint32_t entry) {
+    set_bit(tables_[static_cast<std::size_t>(bucket)].matched, entry, true);
+  }
+  bool held(int bucket, std::uint32_t entry) const {
+    return bit(tables_[static_cast<std::size_t>(bucket)].held, entry);
+  }
+  void set_held(int bucket, std::uint32_t entry, bool on) {
+    set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
+  }
   // How many entries of each file, and of them how many matched a word of the list.
   std::vector<std::pair<std::size_t, std::size_t>> matches() const;
 
+  // The entries of one bucket: records back to back in the order read,
+  // a word read twice in the place of its first reading only.
+  struct Table {
+    std::size_t entries = 0;             // records, repeats included
+    std::size_t distinct = 0;            // of these, the first readings
+    std::vector<unsigned char> records;  // and 8 bytes more, for wide loads
+    std::vector<std::uint32_t> merits;   // per entry; none: the entry's number
+    unsigned shift = 0;                  // the bits of entry + 1 in a place of the index
+    std::vector<std::uint16_t> index16;  // open addressing: entry + 1, 0 for none
+    std::vector<std::uint32_t> index32;  // the same, for a bucket of 65535 entries or more
+    std::vector<std::uint64_t> matched, held;
+    std::vector<std::vector<std::uint64_t>> in_file;  // with several files: per file, its entries
+  };
+
  private:
-  std::size_t slot_of(const WordKey& key) const;  // in index_, where the key is or would go
-  std::size_t find_or_add(const WordKey& key);
+  static bool bit(const std::vector<std::uint64_t>& bits, std::uint32_t at) {
+    return (bits[at / 64] >> (at % 64)) & 1;
+  }
+  static void set_bit(std::vector<std::uint64_t>& bits, std::uint32_t at, bool on) {
+    const std::uint64_t mask = std::uint64_t{1} << (at % 64);
+    bits[at / 64] = on ? bits[at / 64] | mask : bits[at / 64] & ~mask;
+  }
+  void merge(std::vector<Table>& added);
 
   int files_ = 0;
-  std::vector<WordKey> keys_;
-  std::vector<std::vector<double>> values_;  // per file, per key: lower is better, +inf for none
-  std::vector<std::uint32_t> merits_;        // per key
-  std::vector<std::uint8_t> matched_;        // per key
-  std::vector<std::uint32_t> index_;         // open addressing: key number + 1, 0 for none
+  std::vector<Table> tables_;
 };
 
 // What a fitting left out, by cause.
@@ -98,13 +123,17 @@ class Fitter {
  private:
   struct Bucket {
     std::uint16_t count = 0;
-    // Per slot, only where there are rank files: without, no word takes
-    // another's place, and the slots are in list order.
+    std::uint16_t unranked = 0;  // the words in index
+    // Per slot, once the bucket is full and there are rank files: until
+    // then no word takes another's place, and the slots are in list order.
     std::vector<std::uint32_t> ordinals;
     std::vector<std::uint32_t> merits;
-    std::vector<std::uint16_t> heap;      // the slots, the worst on top, once the bucket is full
-    std::vector<std::uint16_t> index;     // open addressing by key: slot + 1, 0 for none
-    std::vector<std::string> texts;       // per slot, as read, when the words left out are kept
+    std::vector<std::uint16_t> heap;  // the slots, the worst on top
+    // The words held that no rank file has (those it has, the ranking
+    // marks), by open addressing: slot + 1 and a few bits of the hash, 0
+    // for none; sized to them.
+    std::vector<std::uint16_t> index;
+    std::vector<std::string> texts;  // per slot, as read, when the words left out are kept
   };
   // A word a full bucket left out, until they are put in order.
   struct LeftOutWord {
@@ -116,7 +145,10 @@ class Fitter {
 
   void word(const char* text, int length, std::string_view as_read);
   bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
-  std::size_t probe(int bucket, const unsigned char* record) const;
+  std::size_t probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const;
+  void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash);
+  void unindex_slot(Bucket& b, int bucket, std::size_t slot);
+  void hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, std::uint64_t hash);
 
   WordStore& store_;
   Ranking& ranking_;

@@ -70,7 +70,8 @@ Model model(const std::string& list, const std::vector<std::map<std::string, dou
       ++m.dropped;
       continue;
     }
-    words[dictformat::bucket_index(static_cast<int>(t.size()), dictformat::letter_code(t[0]))].push_back({t, i});
+    words[dictformat::bucket_index(static_cast<int>(t.size()), dictformat::letter_code(t[0]))].push_back(
+        {t, i});
   }
   const auto worse_value = [](const std::map<std::string, double>& rank, const std::string& word) {
     const auto found = rank.find(upper(word));
@@ -89,7 +90,8 @@ Model model(const std::string& list, const std::vector<std::map<std::string, dou
       m.dropped += candidates.size() - BUCKET_CAPACITY;
       candidates.resize(BUCKET_CAPACITY);
     }
-    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [word, ordinal] : candidates) m.kept[bucket].push_back(upper(word));
   }
   return m;
@@ -99,7 +101,8 @@ std::string record_text(const WordStore& store, int bucket, int k) {
   const int length = dictformat::bucket_length(bucket);
   char text[dictformat::TEXT_BUFFER_SIZE];
   EXPECT_TRUE(dictformat::unpack_word(
-      store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length), length - 1, text));
+      store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length), length - 1,
+      text));
   return static_cast<char>('A' + dictformat::bucket_letter(bucket)) + std::string(text);
 }
 
@@ -177,7 +180,8 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
       for (int i = 0; i < 3000; ++i) {
         const std::string word = random_word(true);
         const double score = static_cast<double>(next(20));
-        text += scored ? word + (i % 2 ? "," : "\t") + std::to_string(static_cast<int>(score)) + "\n" : word + "\n";
+        text += scored ? word + (i % 2 ? "," : "\t") + std::to_string(static_cast<int>(score)) + "\n"
+                       : word + "\n";
         const double value = scored ? -score : order++;
         auto [at, added] = rank.insert({upper(word), value});
         if (!added) at->second = std::min(at->second, value);
@@ -197,6 +201,70 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
     EXPECT_EQ(out.not_letters, expected.not_letters) << round;
     EXPECT_EQ(out.too_long, expected.too_long) << round;
     EXPECT_EQ(out.full_bucket + out.duplicate, expected.dropped) << round;
+  }
+}
+
+// A bucket with more rank entries than a 16-bit index holds, words read
+// twice in the rank files, and words no rank file has that ranked words
+// push out and that then come again.
+TEST_F(FitTest, ABucketOfManyRankEntriesAndWordsPushedOut) {
+  std::uint32_t state = 7;
+  const auto next = [&state](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const auto word_of = [](std::uint32_t n) {  // a five-letter word of bucket (5, A)
+    std::string word = "A";
+    for (int i = 0; i < 4; ++i, n /= 26) word += static_cast<char>('a' + n % 26);
+    return word;
+  };
+  // Plain: 70,000 words, some twice (the first counts); scored: fewer,
+  // with ties, some twice (the best counts).
+  std::string plain, scored;
+  std::map<std::string, double> plain_rank, scored_rank;
+  double order = 0;
+  const auto add_plain = [&](const std::string& word) {
+    plain += word + "\n";
+    plain_rank.insert({upper(word), order++});
+  };
+  for (std::uint32_t i = 0; i < 70000; ++i) {
+    add_plain(word_of(i * 7919u % 456976u));
+    if (i % 9 == 0) add_plain(word_of(next(70000) * 7919u % 456976u));
+  }
+  for (std::uint32_t i = 0; i < 8000; ++i) {
+    const std::string word = word_of(next(140000) * 7919u % 456976u);
+    const double score = static_cast<double>(next(50));
+    scored += word + " " + std::to_string(static_cast<int>(score)) + "\n";
+    auto [at, added] = scored_rank.insert({upper(word), -score});
+    if (!added) at->second = std::min(at->second, -score);
+  }
+  // The list: first words that no rank file has, enough to fill the
+  // bucket, then ranked ones that push them out, and the first ones again.
+  std::string list;
+  for (std::uint32_t i = 0; i < 2500; ++i) list += word_of(456975u - i) + " ";
+  for (std::uint32_t i = 0; i < 6000; ++i) list += word_of(next(140000) * 7919u % 456976u) + "\n";
+  for (std::uint32_t i = 0; i < 2500; ++i) list += word_of(456975u - i) + " ";
+  std::set<std::string> in_list;
+  for (std::size_t at = 0; at < list.size(); at += 6) in_list.insert(upper(list.substr(at, 5)));
+  const std::vector<std::vector<std::string>> file_sets = {{plain}, {scored, plain}, {plain, scored}};
+  for (std::size_t set = 0; set < file_sets.size(); ++set) {
+    std::vector<std::map<std::string, double>> ranks;
+    for (const std::string& text : file_sets[set]) ranks.push_back(text == plain ? plain_rank : scored_rank);
+    SetUp();
+    const LeftOut out = fit(list, file_sets[set]);
+    const Model expected = model(list, ranks);
+    const int bucket = dictformat::bucket_index(5, 0);
+    std::vector<std::string> kept;
+    for (int k = 0; k < store_->kept[bucket]; ++k) kept.push_back(record_text(*store_, bucket, k));
+    ASSERT_EQ(kept, expected.kept[bucket]) << "set " << set;
+    EXPECT_EQ(out.full_bucket + out.duplicate, expected.dropped) << set;
+    const auto matches = ranking_->matches();
+    ASSERT_EQ(matches.size(), ranks.size());
+    for (std::size_t f = 0; f < ranks.size(); ++f) {
+      std::size_t matched = 0;
+      for (const auto& [word, value] : ranks[f]) matched += in_list.count(word);
+      EXPECT_EQ(matches[f], std::make_pair(ranks[f].size(), matched)) << set << " " << f;
+    }
   }
 }
 
