@@ -508,6 +508,17 @@ TEST(Wordkiln, InputThatCannotBeReadIsAnError) {
   EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), std::string(24, '\0')));
 }
 
+// A device is written as before: only regular files are looked at first.
+TEST(Wordkiln, DevicesAreStillWritten) {
+  if (harness::windows_host()) GTEST_SKIP() << "no /dev/null path there";
+  TempDir dir;
+  dir.write("words.txt", "CAT\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "/dev/null"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kEncoded);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(Wordkiln, FullDeviceIsNeverSuccess) {
   if (harness::windows_host()) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
