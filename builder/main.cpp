@@ -72,7 +72,7 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
 }
 
 enum Option { FIT, RANK, DROPPED, FORCE, HELP, VERSION };
-constexpr cli::OptionSpec OPTIONS[] = {{"fit", false},   {"rank", true},  {"dropped", true},
+constexpr cli::KnownOption OPTIONS[] = {{"fit", false},   {"rank", true},  {"dropped", true},
                                        {"force", false}, {"help", false}, {"version", false}};
 
 void report_usage(const char* name) {
@@ -130,7 +130,7 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   }
   Request request;
   for (const cli::GivenOption& option : parsed.options) {
-    switch (option.spec) {
+    switch (option.known) {
       case HELP:
         status = 0;
         print_help(name);

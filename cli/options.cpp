@@ -5,7 +5,7 @@
 
 namespace cli {
 
-ParsedArguments parse_options(std::span<char* const> args, std::span<const OptionSpec> specs) {
+ParsedArguments parse_options(std::span<char* const> args, std::span<const KnownOption> known) {
   ParsedArguments parsed;
   std::size_t at = 0;
   for (; at < args.size(); ++at) {
@@ -19,15 +19,15 @@ ParsedArguments parse_options(std::span<char* const> args, std::span<const Optio
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
     int found = -1;
-    for (std::size_t i = 0; i < specs.size(); ++i)
-      if (specs[i].name == name) found = static_cast<int>(i);
+    for (std::size_t i = 0; i < known.size(); ++i)
+      if (known[i].name == name) found = static_cast<int>(i);
     if (found < 0) {
       parsed.result = OptionsResult::unknown_option;
       parsed.problem = arg;
       return parsed;
     }
     GivenOption given{found, {}};
-    if (!specs[static_cast<std::size_t>(found)].takes_value) {
+    if (!known[static_cast<std::size_t>(found)].takes_value) {
       if (equals != std::string_view::npos) {
         parsed.result = OptionsResult::needless_value;
         parsed.problem = arg;
@@ -48,9 +48,9 @@ ParsedArguments parse_options(std::span<char* const> args, std::span<const Optio
   return parsed;
 }
 
-ParsedArguments parse_command_line(int argc, char** argv, std::span<const OptionSpec> specs) {
-  if (argc < 1) return parse_options({}, specs);
-  return parse_options({argv + 1, static_cast<std::size_t>(argc - 1)}, specs);
+ParsedArguments parse_command_line(int argc, char** argv, std::span<const KnownOption> known) {
+  if (argc < 1) return parse_options({}, known);
+  return parse_options({argv + 1, static_cast<std::size_t>(argc - 1)}, known);
 }
 
 bool report_option_problem(const ParsedArguments& parsed, const char* program) {

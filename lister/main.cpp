@@ -22,7 +22,7 @@ void show(void* context, wordsift::Note note, int length) {
 }
 
 enum Option { FORCE, HELP, VERSION };
-constexpr cli::OptionSpec OPTIONS[] = {{"force", false}, {"help", false}, {"version", false}};
+constexpr cli::KnownOption OPTIONS[] = {{"force", false}, {"help", false}, {"version", false}};
 
 void report_usage(const char* name) {
   cli::report("Usage: %s [--force] [--help] [--version] [--] input.dct output.txt\n", name);
@@ -75,7 +75,7 @@ Ending list(int argc, char** argv) {
   }
   bool force = false;
   for (const cli::GivenOption& option : parsed.options) {
-    switch (option.spec) {
+    switch (option.known) {
       case HELP:
         print_help(name);
         return {0};

@@ -117,7 +117,7 @@ int report_name(const char* game_path) {
 }
 
 enum Option { SHOW, HELP, VERSION };
-constexpr cli::OptionSpec OPTIONS[] = {{"show", false}, {"help", false}, {"version", false}};
+constexpr cli::KnownOption OPTIONS[] = {{"show", false}, {"help", false}, {"version", false}};
 
 constexpr const char* USAGE = "Usage: wordhook SCRABBLE.EXE example.dct\n";
 
@@ -154,7 +154,7 @@ int report_patch(int argc, char** argv) {
   }
   bool show = false;
   for (const cli::GivenOption& option : parsed.options) {
-    switch (option.spec) {
+    switch (option.known) {
       case HELP:
         print_help(name);
         return 0;

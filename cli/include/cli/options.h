@@ -8,14 +8,14 @@
 namespace cli {
 
 // An option a program knows: its name without the dashes, and whether it takes a value.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   bool takes_value;
 };
 
-// One option as given: which of the specs, and its value if it takes one.
+// One option as given: which of the known ones, and its value if it takes one.
 struct GivenOption {
-  int spec;
+  int known;
   std::string_view value;
 };
 
@@ -38,10 +38,10 @@ struct ParsedArguments {
 // up to a -- of its own, which is dropped. Everything after them is an
 // operand, whatever it starts with. A lone - and arguments with one dash are
 // operands. Stops at the first problem.
-ParsedArguments parse_options(std::span<char* const> args, std::span<const OptionSpec> specs);
+ParsedArguments parse_options(std::span<char* const> args, std::span<const KnownOption> known);
 
 // The same for a whole command line as main gets it, the program's name first.
-ParsedArguments parse_command_line(int argc, char** argv, std::span<const OptionSpec> specs);
+ParsedArguments parse_command_line(int argc, char** argv, std::span<const KnownOption> known);
 
 // When the options are at fault, says how on standard error, naming the
 // program ("NAME: unknown option --x"), and gives true; the caller then
