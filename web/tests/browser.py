@@ -161,8 +161,10 @@ class Chromium(Selenium):
         self.driver.set_window_size(width, height)
 
     def quit(self):
-        super().quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        try:
+            super().quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
 
 
 class Recorder(socketserver.ThreadingTCPServer):
@@ -218,9 +220,11 @@ class WebKitGTK(Selenium):
             return fresh;""") + self.recorder.take()
 
     def quit(self):
-        super().quit()
-        self.recorder.shutdown()
-        self.recorder.server_close()
+        try:
+            super().quit()
+        finally:
+            self.recorder.shutdown()
+            self.recorder.server_close()
 
 
 class Firefox(Engine):

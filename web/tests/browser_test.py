@@ -614,32 +614,52 @@ def main(engine_name, only=""):
     timings = []
     seen_page = False
 
-    def account(name, work):
-        nonlocal failed, passed, seen_page
-        # Each case answers for its own requests and messages (the first
-        # also drops what the browser's start page loaded).
-        engine.requests()
-        engine.errors()
+    def alive():
         try:
-            started = time.perf_counter()
-            result = work()
-            urls = engine.requests()
-            seen_page |= any(u.startswith(("file:", "data:")) for u in urls)
-            far = [u for u in urls if u.split(":", 1)[0] not in ("file", "data", "blob")]
-            expect(not far, f"network requests: {far}")
-            problems = engine.errors()
-            expect(not problems, f"console errors: {problems}")
-            print(f"ok    {name} ({time.perf_counter() - started:.2f} s)")
-            passed += 1
-            return result
-        except Exception as error:  # one case's failure does not hide the others
-            failed += 1
-            print(f"FAIL  {name}: {error}")
-            if not isinstance(error, AssertionError):
-                traceback.print_exc()
-            return None
+            return engine.js("return 1;") == 1
+        except Exception:  # the session is gone with the browser
+            return False
+
+    def account(name, work):
+        nonlocal engine, failed, passed, seen_page
+        for attempt in (1, 2):
+            try:
+                # Each case answers for its own requests and messages (the
+                # first also drops what the browser's start page loaded).
+                engine.requests()
+                engine.errors()
+                started = time.perf_counter()
+                result = work()
+                urls = engine.requests()
+                seen_page |= any(u.startswith(("file:", "data:")) for u in urls)
+                far = [u for u in urls if u.split(":", 1)[0] not in ("file", "data", "blob")]
+                expect(not far, f"network requests: {far}")
+                problems = engine.errors()
+                expect(not problems, f"console errors: {problems}")
+                print(f"ok    {name} ({time.perf_counter() - started:.2f} s)")
+                passed += 1
+                return result
+            except Exception as error:  # one case's failure does not hide the others
+                # A browser whose own process died (WebKitGTK's web process
+                # has, rarely, under xvfb) says nothing of the page: a fresh
+                # one runs the case once more, and a second failure counts.
+                if attempt == 1 and not alive():
+                    print(f"note  the browser ended during {name} ({error}); the case runs again in a fresh one")
+                    try:
+                        engine.quit()
+                    except Exception:  # it is gone already
+                        pass
+                    engine = browser.start(engine_name, *DESKTOP)
+                    continue
+                failed += 1
+                print(f"FAIL  {name}: {error}")
+                if not isinstance(error, AssertionError):
+                    traceback.print_exc()
+                return None
+        return None
 
     def one(case, folder):
+        shutil.rmtree(folder, ignore_errors=True)  # what a try before left
         page = run_page(engine, case, folder)
         native = native_for(case) if case.status is not None else None
         check_case(page, case, native)
