@@ -324,8 +324,9 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
 
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
+  cli::clear_write_error();
   if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
-    cli::report_system_error("Error writing output file", errno);
+    cli::report_system_error("Error writing output file", cli::write_error());
     return finish(output, input, 1);
   }
 
@@ -351,8 +352,9 @@ int run(int argc, char** argv) {
     return finish(output, input, 1);
   }
   const unsigned char reserved[dictformat::RESERVED_SIZE] = {};
+  cli::clear_write_error();
   if (std::fwrite(reserved, 1, sizeof reserved, output) != sizeof reserved) {
-    cli::report_system_error("Error writing output file", errno);
+    cli::report_system_error("Error writing output file", cli::write_error());
     return finish(output, input, 1);
   }
   if (!report_words(store, write_words(output, store))) return finish(output, input, 1);
