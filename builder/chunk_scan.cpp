@@ -34,14 +34,8 @@ void carry_on(Carry& carry, std::span<const unsigned char> bytes) {
 
 }  // namespace
 
-// The bytes inside tokens are never looked at one by one: tokens too short,
-// too long or without a letter first cost nothing more than their bits.
-void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& store, ScanMasks& masks) {
+std::size_t mark_chunk(std::span<const unsigned char> bytes, ScanMasks& masks) {
   const std::size_t size = bytes.size();
-  if (size == 0) return;
-  // A list that fills a whole read, less a byte-order mark, is long enough
-  // for large pages to pay: a shorter one keeps its few small ones.
-  if (size >= READ_CHUNK - 3) prepare_store(store);
   std::uint64_t* const separators = masks.separators;
   const std::size_t blocks = (size + 63) / 64;
   for (std::size_t block = 0; block < size / 64; ++block) {
@@ -60,6 +54,19 @@ void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& s
   }
   separators[blocks] = ~std::uint64_t{0};
   masks.letters[blocks] = 0;
+  return blocks;
+}
+
+// The bytes inside tokens are never looked at one by one: tokens too short,
+// too long or without a letter first cost nothing more than their bits.
+void scan_chunk(std::span<const unsigned char> bytes, Carry& carry, WordStore& store, ScanMasks& masks) {
+  const std::size_t size = bytes.size();
+  if (size == 0) return;
+  // A list that fills a whole read, less a byte-order mark, is long enough
+  // for large pages to pay: a shorter one keeps its few small ones.
+  if (size >= READ_CHUNK - 3) prepare_store(store);
+  const std::size_t blocks = mark_chunk(bytes, masks);
+  const std::uint64_t* const separators = masks.separators;
 
   const bool opens_in_token = carry.open;
   if (opens_in_token) {

@@ -83,6 +83,11 @@ struct ScanMasks {
   std::uint64_t letters[CHUNK_BLOCKS + 1];
 };
 
+// Marks the separators and letters of a chunk of at most READ_CHUNK bytes,
+// the last block padded with spaces and one more block all separators;
+// gives the number of blocks the chunk has.
+std::size_t mark_chunk(std::span<const unsigned char> bytes, ScanMasks& masks);
+
 // The token that runs from one chunk into the next.
 struct Carry {
   bool open = false;           // one has begun and not yet ended

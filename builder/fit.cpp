@@ -1,6 +1,8 @@
 // The fitting of a word list: rank files, and each bucket's best words once each.
 #include "fit.h"
 
+#include "chunk_scan.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -48,7 +50,27 @@ bool letters_only(const char* text, std::size_t length) {
   return true;
 }
 
-constexpr std::size_t WIDE_SLACK = 8;  // after the last record, for wide_of
+// The same for 2 to 15 bytes of which 16 may be read.
+bool letters_wide(const char* text, std::size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::uint64_t head = ~letter_bytes(load_big_endian(bytes)) & every_byte(0x80);
+  const std::uint64_t tail = ~letter_bytes(load_big_endian(bytes + 8)) & every_byte(0x80);
+  // The top length bytes of the sixteen.
+  const std::uint64_t in_head = length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
+  const std::uint64_t in_tail = length <= 8 ? 0 : ~(~std::uint64_t{0} >> (8 * (length - 8)));
+  return ((head & in_head) | (tail & in_tail)) == 0;
+}
+
+constexpr std::size_t WIDE_SLACK = 8;
+
+// A hint that the memory will be read soon; nothing where there is no such hint.
+inline void prefetch(const void* at) {
+#if defined(__GNUC__)
+  __builtin_prefetch(at);
+#else
+  static_cast<void>(at);
+#endif
+}  // after the last record, for wide_of
 
 std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
 
@@ -89,7 +111,7 @@ std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w) 
 // gives, per entry, the first reading's entry.
 template <typename Entry>
 std::vector<std::uint32_t> index_table(Ranking::Table& t, std::vector<Entry>& index, std::size_t size) {
-  index.assign(t.entries + t.entries / 8 + 1, 0);
+  index.assign(2 * t.entries + 1, 0);
   t.shift = static_cast<unsigned>(std::bit_width(t.entries));
   std::vector<std::uint32_t> first(t.entries);
   t.distinct = 0;
@@ -123,6 +145,31 @@ void size_bits(std::vector<std::uint64_t>& bits, std::size_t count) { bits.assig
 std::uint32_t Ranking::find(int bucket, const unsigned char* record) const {
   const std::size_t size = record_bytes(bucket);
   return find_in(tables_[static_cast<std::size_t>(bucket)], size, wide_of(record, size));
+}
+
+std::uint64_t record_hash(int bucket, const unsigned char* record) {
+  return hash_of(wide_of(record, record_bytes(bucket)));
+}
+
+// A look-up reads the place the hash names and then, most often, the record
+// its entry names: both are asked for early, while other words go on.
+void Ranking::prefetch_place(int bucket, std::uint64_t hash) const {
+  const Table& t = tables_[static_cast<std::size_t>(bucket)];
+  if (t.entries == 0) return;
+  if (t.index16.empty()) {
+    prefetch(&t.index32[place_of(hash, t.index32.size())]);
+  } else {
+    prefetch(&t.index16[place_of(hash, t.index16.size())]);
+  }
+}
+
+void Ranking::prefetch_record(int bucket, std::uint64_t hash) const {
+  const Table& t = tables_[static_cast<std::size_t>(bucket)];
+  if (t.entries == 0) return;
+  const std::uint64_t e = t.index16.empty() ? t.index32[place_of(hash, t.index32.size())]
+                                            : t.index16[place_of(hash, t.index16.size())];
+  const std::uint64_t entry = e & ((std::uint64_t{1} << t.shift) - 1);
+  if (entry != 0) prefetch(t.records.data() + (entry - 1) * record_bytes(bucket));
 }
 
 namespace {
@@ -169,57 +216,40 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   Form form = Form::unknown;
   long number = 0, bad = 0;
   bool too_many = false;
-  const auto take_word = [&](const char* word, std::size_t length, bool roomy, double value) {
-    if (length < MIN_WORD_LENGTH || length > MAX_WORD_LENGTH) return;  // it can match no word of the list
-    char padded[WIDE_READ + MAX_WORD_LENGTH];
-    if (!roomy) {
-      std::memset(padded, 0, sizeof padded);
-      std::memcpy(padded, word, length);
-      word = padded;
-    }
-    const int bucket =
-        bucket_index(static_cast<int>(length), LETTER_CODES.code[static_cast<unsigned char>(word[0])]);
+  // A word of 2 to 15 letters of which WIDE_READ bytes may be read: its
+  // record goes after the bucket's others. Packing writes WIDE_WRITE bytes,
+  // so the records have room for them after the last.
+  const auto add_record = [&](const char* word, std::size_t length) -> Table* {
+    const int bucket = bucket_index(static_cast<int>(length), (word[0] & 31) - 1);
     Table& t = tables[static_cast<std::size_t>(bucket)];
     if (t.entries >= NONE - 1) {
       too_many = true;
-      return;
+      return nullptr;
     }
-    unsigned char record[16] = {};
-    pack_letters(word, static_cast<int>(length), record);
-    const std::size_t size = static_cast<std::size_t>(record_size(static_cast<int>(length)));
-    // Grown by a quarter at a time: what is taken and not yet used stays small.
-    if (t.records.size() + size > t.records.capacity())
-      t.records.reserve(t.records.capacity() + std::max<std::size_t>(t.records.capacity() / 4, 256));
-    t.records.insert(t.records.end(), record, record + size);
+    const std::size_t used = t.entries * static_cast<std::size_t>(record_size(static_cast<int>(length)));
+    if (used + WIDE_WRITE > t.records.size()) {
+      // Grown by a quarter at a time: what is taken and not yet used stays small.
+      t.records.reserve(t.records.size() + std::max<std::size_t>(t.records.size() / 4, 256));
+      t.records.resize(t.records.capacity());
+    }
+    pack_letters(word, static_cast<int>(length), t.records.data() + used);
     ++t.entries;
-    if (form == Form::scored) values[static_cast<std::size_t>(bucket)].push_back(value);
+    return &t;
   };
-  // roomy: WIDE_READ bytes of the line may be read.
-  const auto take_line = [&](std::string_view whole, bool roomy) {
+  const auto take_word = [&](const char* word, std::size_t length, double value) {
+    if (length < MIN_WORD_LENGTH || length > MAX_WORD_LENGTH) return;  // it can match no word of the list
+    char padded[WIDE_READ + MAX_WORD_LENGTH] = {};
+    std::memcpy(padded, word, length);
+    Table* t = add_record(padded, length);
+    if (t && form == Form::scored) values[static_cast<std::size_t>(t - tables.data())].push_back(value);
+  };
+  const auto take_line = [&](std::string_view whole) {
     ++number;
     if (bad != 0) return;
     if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
-    // Most lines are a word of letters alone.
-    std::size_t letters = 0;
-    if (roomy) {
-      // Eight bytes at a time, up to the first that is no letter.
-      const auto* bytes = reinterpret_cast<const unsigned char*>(whole.data());
-      for (;;) {
-        const std::uint64_t others = ~letter_bytes(load_big_endian(bytes + letters)) & every_byte(0x80);
-        if (others != 0) {
-          letters += static_cast<std::size_t>(std::countl_zero(others)) / 8;
-          break;
-        }
-        letters += 8;
-        if (letters > MAX_WORD_LENGTH) break;
-      }
-      letters = std::min(letters, whole.size());
-    }
-    while (letters < whole.size() && LETTER_CODES.code[static_cast<unsigned char>(whole[letters])] >= 0)
-      ++letters;
-    if (letters == whole.size() && letters > 0 && form != Form::scored) {
+    if (!whole.empty() && letters_only(whole.data(), whole.size()) && form != Form::scored) {
       form = Form::plain;
-      take_word(whole.data(), letters, roomy, 0);
+      take_word(whole.data(), whole.size(), 0);
       return;
     }
     const std::size_t first = whole.find_first_not_of(" \t");
@@ -249,28 +279,43 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
       }
       value = -value;  // higher is better
     }
-    if (letters_only(word.data(), word.size())) take_word(word.data(), word.size(), false, value);
+    if (letters_only(word.data(), word.size())) take_word(word.data(), word.size(), value);
   };
-  // Lines within a read are taken where they lie; one that runs on into
-  // the next read is gathered first.
+  // Lines within a read are taken where they lie, and most are a word of
+  // 2 to 15 letters alone, taken at once; one that runs on into the next
+  // read is gathered first.
   std::string carried;
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const char* const text = reinterpret_cast<const char*>(bytes.data());
+    const std::size_t size = bytes.size();
     std::size_t at = 0;
-    for (std::size_t end; (end = text.find('\n', at)) != std::string_view::npos; at = end + 1) {
-      if (carried.empty()) {
-        take_line(text.substr(at, end - at), true);
-      } else {
-        carried.append(text.substr(at, end - at));
-        take_line(carried, false);
-        carried.clear();
-      }
+    if (!carried.empty()) {
+      const void* found = std::memchr(text, '\n', size);
+      at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+      carried.append(text, at);
+      if (!found) return;
+      take_line(carried);
+      carried.clear();
+      ++at;
     }
-    carried.append(text.substr(at));
+    for (const void* found; (found = std::memchr(text + at, '\n', size - at)) != nullptr;) {
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+      const std::size_t length = end - at - (end > at && text[end - 1] == '\r');
+      if (length >= MIN_WORD_LENGTH && length <= MAX_WORD_LENGTH && form != Form::scored && bad == 0 &&
+          letters_wide(text + at, length)) {
+        ++number;
+        form = Form::plain;
+        add_record(text + at, length);
+      } else {
+        take_line({text + at, end - at});
+      }
+      at = end + 1;
+    }
+    carried.assign(text + at, size - at);
   });
   if (result == IntakeResult::read_error) return RankResult::read_error;
   if (result == IntakeResult::out_of_memory) return RankResult::out_of_memory;
-  if (!carried.empty()) take_line(carried, false);
+  if (!carried.empty()) take_line(carried);
   if (bad != 0) {
     line = bad;
     return RankResult::bad_line;
@@ -486,23 +531,55 @@ void Fitter::hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, 
   }
 }
 
+// Words wait a few places before they are taken, so that the memory their
+// look-ups read is on its way by then.
 void Fitter::word(const char* text, int length, std::string_view as_read) {
+  if (waiting_ == AHEAD) {
+    take(pending_[first_]);
+    first_ = (first_ + 1) % AHEAD;
+    --waiting_;
+  }
+  Pending& p = pending_[(first_ + waiting_) % AHEAD];
+  ++waiting_;
+  p.bucket = bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(text[0])]);
+  pack_letters(text, length, p.record);
+  p.hash = record_hash(p.bucket, p.record);
+  p.as_read = as_read;
+  if (ranking_.empty()) {
+    const Bucket& b = buckets_[static_cast<std::size_t>(p.bucket)];
+    if (!b.index.empty()) prefetch(&b.index[place_of(p.hash, b.index.size())]);
+    return;
+  }
+  ranking_.prefetch_place(p.bucket, p.hash);
+  if (waiting_ > AHEAD / 2) {
+    const Pending& half_way = pending_[(first_ + waiting_ - 1 - AHEAD / 2) % AHEAD];
+    ranking_.prefetch_record(half_way.bucket, half_way.hash);
+  }
+}
+
+void Fitter::flush() {
+  for (; waiting_ != 0; --waiting_) {
+    take(pending_[first_]);
+    first_ = (first_ + 1) % AHEAD;
+  }
+}
+
+void Fitter::take(const Pending& p) {
   const std::uint32_t ordinal = ordinal_++;
-  const int bucket = bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(text[0])]);
+  const int bucket = p.bucket;
+  const unsigned char* const record = p.record;
+  const std::string_view as_read = p.as_read;
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  unsigned char record[16] = {};
-  pack_letters(text, length, record);
   const std::size_t size = record_bytes(bucket);
   const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record);
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
-  std::uint64_t hash = 0;  // of a word no rank file has
+  const std::uint64_t hash = p.hash;
   if (entry != Ranking::NONE) {
     ranking_.note_match(bucket, entry);
     duplicate = ranking_.held(bucket, entry);
     merit = ranking_.merit(bucket, entry);
   } else {
-    hash = hash_of(wide_of(record, size));
     duplicate = b.unranked != 0 && b.index[probe(b, bucket, record, hash)] != 0;
   }
   if (duplicate) {
@@ -579,6 +656,7 @@ void Fitter::token(const char* text, std::size_t length, std::string_view as_rea
 }
 
 void Fitter::finish() {
+  flush();
   std::stable_sort(full_left_out_.begin(), full_left_out_.end(),
                    [](const LeftOutWord& x, const LeftOutWord& y) {
                      if (x.bucket != y.bucket) return x.bucket < y.bucket;
@@ -606,7 +684,8 @@ void Fitter::finish() {
   }
 }
 
-// The list's tokens, byte by byte: every token counts here, whatever it holds.
+// The list's tokens from the masks of its separators and letters: every
+// token counts here, whatever it holds.
 namespace {
 
 struct FitCarry {
@@ -618,60 +697,84 @@ struct FitCarry {
   std::string whole;  // all of it, when the words left out are kept
 };
 
-enum : unsigned char { OTHER, LETTER, SEPARATOR };
-
-constexpr std::array<unsigned char, 256> byte_kinds() {
-  std::array<unsigned char, 256> kinds{};
-  for (int c = 0; c < 256; ++c)
-    kinds[static_cast<std::size_t>(c)] = c == ' ' || c == '\r' || c == '\n'       ? SEPARATOR
-                                         : letter_code(static_cast<char>(c)) >= 0 ? LETTER
-                                                                                  : OTHER;
-  return kinds;
+// Where the first byte at or after from that is a separator, or that is
+// none, lies; size if there is none before the chunk's end.
+std::size_t next_separator(const ScanMasks& masks, std::size_t from, std::size_t size) {
+  std::size_t block = from / 64;
+  // The block after the last is all separators.
+  std::uint64_t bits = masks.separators[block] & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) bits = masks.separators[++block];
+  return std::min(64 * block + static_cast<std::size_t>(std::countr_zero(bits)), size);
 }
 
-constexpr std::array<unsigned char, 256> BYTE_KINDS = byte_kinds();
+std::size_t next_token(const ScanMasks& masks, std::size_t from, std::size_t size) {
+  const std::size_t blocks = (size + 63) / 64;
+  std::size_t block = from / 64;
+  if (block >= blocks) return size;
+  std::uint64_t bits = ~masks.separators[block] & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++block == blocks) return size;
+    bits = ~masks.separators[block];
+  }
+  return std::min(64 * block + static_cast<std::size_t>(std::countr_zero(bits)), size);
+}
+
+// Whether every byte from start to end is a letter, and whether any is.
+void letters_between(const ScanMasks& masks, std::size_t start, std::size_t end, bool& all, bool& any) {
+  all = true;
+  any = false;
+  for (std::size_t at = start; at < end;) {
+    const std::size_t shift = at % 64;
+    const std::size_t count = std::min<std::size_t>(64 - shift, end - at);
+    const std::uint64_t wanted = (count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << shift;
+    const std::uint64_t got = masks.letters[at / 64] & wanted;
+    all = all && got == wanted;
+    any = any || got != 0;
+    at += count;
+  }
+}
 
 }  // namespace
 
 IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
+  static ScanMasks masks;
   const bool keep_whole = fitter.keeping_dropped();
   FitCarry carry;
   const auto end_carried = [&] {
     fitter.token(carry.bytes, carry.length, carry.whole, carry.letters, carry.has_letter);
+    fitter.flush();  // the carried text goes with the carry
     carry = FitCarry{};
   };
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
     const char* const text = reinterpret_cast<const char*>(bytes.data());
     const std::size_t size = bytes.size();
-    std::size_t i = 0;
+    if (size == 0) return;
+    if (size >= READ_CHUNK - 3) prepare_store(fitter.store());
+    mark_chunk(bytes, masks);
+    std::size_t at = 0;
     if (carry.open) {
       // The token that a read before this one left open.
-      for (; i < size && BYTE_KINDS[bytes[i]] != SEPARATOR; ++i) {
-        const bool letter = BYTE_KINDS[bytes[i]] == LETTER;
-        carry.letters = carry.letters && letter;
-        carry.has_letter = carry.has_letter || letter;
-        if (carry.length <= MAX_WORD_LENGTH) carry.bytes[carry.length] = text[i];
-        ++carry.length;
-      }
-      if (keep_whole) carry.whole.append(text, i);
-      if (i == size) return;
+      at = next_separator(masks, 0, size);
+      bool all = true, any = false;
+      letters_between(masks, 0, at, all, any);
+      carry.letters = carry.letters && all;
+      carry.has_letter = carry.has_letter || any;
+      if (carry.length <= MAX_WORD_LENGTH)
+        std::memcpy(carry.bytes + carry.length, text, std::min(at, MAX_WORD_LENGTH + 1 - carry.length));
+      carry.length += at;
+      if (keep_whole) carry.whole.append(text, at);
+      if (at == size) return;
       end_carried();
     }
-    while (i < size) {
-      if (BYTE_KINDS[bytes[i]] == SEPARATOR) {
-        ++i;
-        continue;
-      }
-      const std::size_t start = i;
+    for (;;) {
+      const std::size_t start = next_token(masks, at, size);
+      if (start == size) break;
+      at = next_separator(masks, start, size);
       bool letters = true, has_letter = false;
-      for (; i < size && BYTE_KINDS[bytes[i]] != SEPARATOR; ++i) {
-        const bool letter = BYTE_KINDS[bytes[i]] == LETTER;
-        letters = letters && letter;
-        has_letter = has_letter || letter;
-      }
-      if (i < size) {
-        fitter.token(text + start, i - start,
-                     keep_whole ? std::string_view(text + start, i - start) : std::string_view(), letters,
+      letters_between(masks, start, at, letters, has_letter);
+      if (at < size) {
+        fitter.token(text + start, at - start,
+                     keep_whole ? std::string_view(text + start, at - start) : std::string_view(), letters,
                      has_letter);
         continue;
       }
@@ -682,7 +785,9 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
       carry.letters = letters;
       carry.has_letter = has_letter;
       if (keep_whole) carry.whole.assign(text + start, size - start);
+      break;
     }
+    fitter.flush();  // the next read takes the place of this one's text
   });
   if (result == IntakeResult::ok && carry.open) end_carried();
   return result;

@@ -40,6 +40,9 @@ class Ranking {
   // The entry of a record of the bucket, or NONE; 8 bytes from the
   // record's first may be read.
   std::uint32_t find(int bucket, const unsigned char* record) const;
+  // What a find of a record with this hash will read: first its place, then its record.
+  void prefetch_place(int bucket, std::uint64_t hash) const;
+  void prefetch_record(int bucket, std::uint64_t hash) const;
   std::uint32_t merit(int bucket, std::uint32_t entry) const {
     const Table& t = tables_[static_cast<std::size_t>(bucket)];
     return t.merits.empty() ? entry : t.merits[entry];
@@ -85,6 +88,9 @@ class Ranking {
   std::vector<Table> tables_;
 };
 
+// The hash of a record of the bucket, as the ranking's and the fitting's look-ups use it.
+std::uint64_t record_hash(int bucket, const unsigned char* record);
+
 // What a fitting left out, by cause.
 struct LeftOut {
   unsigned long long full_bucket = 0;
@@ -112,9 +118,12 @@ class Fitter {
   // and as_read is all of it when the words left out are kept.
   void token(const char* text, std::size_t length, std::string_view as_read, bool letters_only,
              bool has_letter);
+  // Takes the words still waiting: before the text of the tokens given goes.
+  void flush();
   // Puts each bucket's words in list order and sets the store's counts.
   void finish();
 
+  WordStore& store() { return store_; }
   const LeftOut& left_out() const { return left_out_; }
   const Dropped& dropped() const { return dropped_; }
   // Words offered to a bucket, duplicates not counted.
@@ -143,7 +152,17 @@ class Fitter {
     std::string text;
   };
 
+  // A word waiting to be taken, packed.
+  struct Pending {
+    int bucket;
+    std::uint64_t hash;
+    unsigned char record[16];
+    std::string_view as_read;
+  };
+  static constexpr std::size_t AHEAD = 8;
+
   void word(const char* text, int length, std::string_view as_read);
+  void take(const Pending& p);
   bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
   std::size_t probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const;
   void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash);
@@ -155,6 +174,8 @@ class Fitter {
   std::vector<Bucket> buckets_;
   unsigned long long offered_[dictformat::BUCKET_COUNT] = {};
   std::uint32_t ordinal_ = 0;
+  Pending pending_[AHEAD] = {};
+  std::size_t first_ = 0, waiting_ = 0;
   LeftOut left_out_;
   bool keeping_dropped_ = false;
   std::vector<LeftOutWord> full_left_out_;
