@@ -33,6 +33,14 @@ Wide wide_of(const unsigned char* record, std::size_t size) {
   return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)), size > 8 ? record[8] : 0u};
 }
 
+// The same from the groups the record is written from: a record just
+// written is not read back while its two stores are on their way.
+Wide wide_of(const LetterGroups& groups, std::size_t size) {
+  const std::uint64_t head = (groups.head << 24) | (groups.tail >> 16);
+  return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)),
+          size > 8 ? static_cast<unsigned>((groups.tail >> 8) & 0xFF) : 0u};
+}
+
 std::uint64_t hash_of(const Wide& w) {
   std::uint64_t x = (w.head ^ (std::uint64_t{w.tail} << 3)) * 0x9E3779B97F4A7C15ULL;
   x ^= x >> 29;
@@ -542,8 +550,9 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   Pending& p = pending_[(first_ + waiting_) % AHEAD];
   ++waiting_;
   p.bucket = bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(text[0])]);
-  pack_letters(text, length, p.record);
-  p.hash = record_hash(p.bucket, p.record);
+  const LetterGroups groups = letter_groups(text, length);
+  put_groups(groups, p.record);
+  p.hash = hash_of(wide_of(groups, record_bytes(p.bucket)));
   p.as_read = as_read;
   if (ranking_.empty()) {
     const Bucket& b = buckets_[static_cast<std::size_t>(p.bucket)];

@@ -54,24 +54,32 @@ inline std::uint64_t gather(std::uint64_t letters) {
 
 }  // namespace wide
 
-// pack_word for a word of 2 to 15 letters of which WIDE_READ bytes may be
-// read: the same record in the first record_size(length) bytes of record,
-// followed by zero bytes up to WIDE_WRITE. Whether the bytes are letters is
-// the caller's to know, from its scan. In plain integers, the same on every
-// host, whatever its byte order.
-inline void pack_letters_portable(const char* word, int length, unsigned char* record) {
+// A record as two groups of 40 bits, each the codes of eight letters, the
+// first code highest: the letters after the first, then zero codes.
+struct LetterGroups {
+  std::uint64_t head, tail;
+};
+
+// Writes the record of the groups: record_size(length) bytes, then zero
+// bytes up to WIDE_WRITE.
+inline void put_groups(const LetterGroups& groups, unsigned char* record) {
+  dictformat::store_big_endian(reinterpret_cast<char*>(record), groups.head << 24);
+  dictformat::store_big_endian(reinterpret_cast<char*>(record) + 5, groups.tail << 24);
+}
+
+// The groups of a word of 2 to 15 letters of which WIDE_READ bytes may be
+// read. Whether the bytes are letters is the caller's to know, from its
+// scan. In plain integers, the same on every host, whatever its byte order.
+inline LetterGroups letter_groups_portable(const char* word, int length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(word) + 1;
   const int letters = length - 1;
   const int first = letters < 8 ? letters : 8;
-  const std::uint64_t head = wide::letters_at(bytes, first);
-  const std::uint64_t tail = wide::letters_at(bytes + 8, letters - first);
-  dictformat::store_big_endian(reinterpret_cast<char*>(record), wide::gather(head) << 24);
-  dictformat::store_big_endian(reinterpret_cast<char*>(record) + 5, wide::gather(tail) << 24);
+  return {wide::gather(wide::letters_at(bytes, first)), wide::gather(wide::letters_at(bytes + 8, letters - first))};
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
 // The same with SSE2, which every x86-64 processor has: all letters at once.
-inline void pack_letters(const char* word, int length, unsigned char* record) {
+inline LetterGroups letter_groups(const char* word, int length) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 1));
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i in_word = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length - 1)), index);
@@ -84,15 +92,22 @@ inline void pack_letters(const char* word, int length, unsigned char* record) {
   const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010400));
   const __m128i groups =
       _mm_add_epi64(_mm_mul_epu32(quads, _mm_set1_epi64x(1 << 20)), _mm_srli_epi64(quads, 32));
-  const auto head = static_cast<std::uint64_t>(_mm_cvtsi128_si64(groups));
-  const auto tail = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(groups, groups)));
-  dictformat::store_big_endian(reinterpret_cast<char*>(record), head << 24);
-  dictformat::store_big_endian(reinterpret_cast<char*>(record) + 5, tail << 24);
+  return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(groups)),
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(groups, groups)))};
 }
 #else
-inline void pack_letters(const char* word, int length, unsigned char* record) {
-  pack_letters_portable(word, length, record);
-}
+inline LetterGroups letter_groups(const char* word, int length) { return letter_groups_portable(word, length); }
 #endif
+
+// pack_word for a word of 2 to 15 letters of which WIDE_READ bytes may be
+// read: the same record in the first record_size(length) bytes of record,
+// followed by zero bytes up to WIDE_WRITE.
+inline void pack_letters_portable(const char* word, int length, unsigned char* record) {
+  put_groups(letter_groups_portable(word, length), record);
+}
+
+inline void pack_letters(const char* word, int length, unsigned char* record) {
+  put_groups(letter_groups(word, length), record);
+}
 
 }  // namespace wordkiln
