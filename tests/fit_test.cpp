@@ -158,7 +158,10 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
       if (kind == 0) {
         list += "don't";
       } else if (kind == 1) {
-        list += std::string(16 + next(30), 'Q');
+        // Long enough to run over one or two blocks of 64 bytes.
+        list += std::string(16 + next(150), 'Q');
+      } else if (kind == 2 && next(2)) {
+        list += std::string(40 + next(100), 'z') + "'s";
       } else if (kind == 2) {
         list += "1990";
       } else if (kind == 3) {
