@@ -119,7 +119,7 @@ std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w) 
 // gives, per entry, the first reading's entry.
 template <typename Entry>
 std::vector<std::uint32_t> index_table(Ranking::Table& t, std::vector<Entry>& index, std::size_t size) {
-  index.assign(2 * t.entries + 1, 0);
+  index.assign(t.entries + t.entries / 8 + 1, 0);
   t.shift = static_cast<unsigned>(std::bit_width(t.entries));
   std::vector<std::uint32_t> first(t.entries);
   t.distinct = 0;
