@@ -69,7 +69,8 @@ bool letters_wide(const char* text, std::size_t length) {
   return ((head & in_head) | (tail & in_tail)) == 0;
 }
 
-constexpr std::size_t WIDE_SLACK = 8;
+// After the last record: for wide_of, and for copies of 16 bytes.
+constexpr std::size_t WIDE_SLACK = 16;
 
 // A hint that the memory will be read soon; nothing where there is no such hint.
 inline void prefetch(const void* at) {
@@ -78,70 +79,75 @@ inline void prefetch(const void* at) {
 #else
   static_cast<void>(at);
 #endif
-}  // after the last record, for wide_of
+}
 
 std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
 
-// A table's index holds in each place an entry + 1 in the low bits and as
-// many bits of the record's hash as are left above them, so that most
-// places of other records are passed over without reading a record.
-struct Probe {
-  std::size_t at;
-  std::uint64_t tagged;  // what the record's place holds, or would
-};
+// Records in a group, on average: a look-up that finds nothing reads as many.
+constexpr std::size_t GROUP_SIZE = 4;
 
-template <typename Entry>
-Probe probe_table(const std::vector<Entry>& index, const Ranking::Table& t, std::size_t size, const Wide& w) {
-  const std::uint64_t hash = hash_of(w);
-  const std::uint64_t tag = (hash << t.shift) & static_cast<Entry>(~Entry{0});
-  const std::uint64_t low = (std::uint64_t{1} << t.shift) - 1;
-  for (std::size_t at = place_of(hash, index.size());;) {
-    const std::uint64_t e = index[at];
-    if (e == 0) return {at, 0};
-    if ((e & ~low) == tag && wide_of(t.records.data() + ((e & low) - 1) * size, size) == w) return {at, e};
-    if (++at == index.size()) at = 0;
-  }
-}
-
-template <typename Entry>
-std::uint32_t find_in(const std::vector<Entry>& index, const Ranking::Table& t, std::size_t size,
-                      const Wide& w) {
-  const std::uint64_t e = probe_table(index, t, size, w).tagged;
-  return e == 0 ? Ranking::NONE : static_cast<std::uint32_t>((e & ((std::uint64_t{1} << t.shift) - 1)) - 1);
-}
-
-std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w) {
+std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w, std::uint64_t hash) {
   if (t.entries == 0) return Ranking::NONE;
-  return t.index16.empty() ? find_in(t.index32, t, size, w) : find_in(t.index16, t, size, w);
+  const std::size_t group = place_of(hash, t.groups);
+  const std::size_t end = t.starts[group + 1];
+  for (std::size_t at = t.starts[group]; at < end; ++at)
+    if (wide_of(t.records.data() + at * size, size) == w) return static_cast<std::uint32_t>(at);
+  return Ranking::NONE;
 }
 
-// Indexes every entry of the table, the first reading of a record only;
-// gives, per entry, the first reading's entry.
-template <typename Entry>
-std::vector<std::uint32_t> index_table(Ranking::Table& t, std::vector<Entry>& index, std::size_t size) {
-  index.assign(t.entries + t.entries / 8 + 1, 0);
-  t.shift = static_cast<unsigned>(std::bit_width(t.entries));
-  std::vector<std::uint32_t> first(t.entries);
-  t.distinct = 0;
-  const std::uint64_t low = (std::uint64_t{1} << t.shift) - 1;
-  for (std::size_t e = 0; e < t.entries; ++e) {
-    const Wide w = wide_of(t.records.data() + e * size, size);
-    const Probe p = probe_table(index, t, size, w);
-    if (p.tagged == 0) {
-      index[p.at] = static_cast<Entry>(((hash_of(w) << t.shift) | (e + 1)) & static_cast<Entry>(~Entry{0}));
-      ++t.distinct;
-      first[e] = static_cast<std::uint32_t>(e);
-    } else {
-      first[e] = static_cast<std::uint32_t>((p.tagged & low) - 1);
+// Puts the table's records, as read, in groups by hash, each record once:
+// a group's records in the order read, each where it was first read. Gives,
+// per entry now, the entry it was first read as; a record read again gives
+// its value to the first reading's, when it is lower.
+std::vector<std::uint32_t> group_table(Ranking::Table& t, std::size_t size, std::vector<double>* values) {
+  const std::size_t count = t.entries;
+  const std::size_t groups = std::max<std::size_t>(1, count / GROUP_SIZE);
+  const unsigned char* const read = t.records.data();
+  std::vector<std::uint32_t> group_of(count), starts(groups + 1, 0);
+  for (std::size_t e = 0; e < count; ++e) {
+    group_of[e] = static_cast<std::uint32_t>(place_of(hash_of(wide_of(read + e * size, size)), groups));
+    ++starts[group_of[e] + 1];
+  }
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::vector<std::uint32_t> order(count);
+  {
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t e = 0; e < count; ++e) order[next[group_of[e]]++] = static_cast<std::uint32_t>(e);
+  }
+  std::vector<std::uint32_t>().swap(group_of);
+  std::vector<unsigned char> records(count * size + WIDE_SLACK);
+  std::vector<std::uint32_t> first;
+  first.reserve(count);
+  std::vector<double> best;
+  t.starts.assign(groups + 1, count);
+  std::size_t kept = 0;
+  for (std::size_t group = 0; group < groups; ++group) {
+    t.starts.set(group, static_cast<std::uint32_t>(kept));
+    const std::size_t group_start = kept;
+    for (std::size_t i = starts[group]; i < starts[group + 1]; ++i) {
+      const std::uint32_t e = order[i];
+      const Wide w = wide_of(read + std::size_t{e} * size, size);
+      std::size_t same = group_start;
+      while (same < kept && !(wide_of(records.data() + same * size, size) == w)) ++same;
+      if (same < kept) {
+        if (values) best[same] = std::min(best[same], (*values)[e]);
+        continue;
+      }
+      // Sixteen bytes at once: both have room for them.
+      std::memcpy(records.data() + kept * size, read + std::size_t{e} * size, 16);
+      first.push_back(e);
+      if (values) best.push_back((*values)[e]);
+      ++kept;
     }
   }
+  t.starts.set(groups, static_cast<std::uint32_t>(kept));
+  std::memset(records.data() + kept * size, 0, WIDE_SLACK);
+  records.resize(kept * size + WIDE_SLACK);
+  t.records.swap(records);
+  t.entries = kept;
+  t.groups = groups;
+  if (values) values->swap(best);
   return first;
-}
-
-std::vector<std::uint32_t> index_table(Ranking::Table& t, std::size_t size) {
-  t.index16.clear();
-  t.index32.clear();
-  return t.entries < 65535 ? index_table(t, t.index16, size) : index_table(t, t.index32, size);
 }
 
 void size_bits(std::vector<std::uint64_t>& bits, std::size_t count) { bits.assign((count + 63) / 64, 0); }
@@ -150,34 +156,29 @@ void size_bits(std::vector<std::uint64_t>& bits, std::size_t count) { bits.assig
 
 // Ranking
 
-std::uint32_t Ranking::find(int bucket, const unsigned char* record) const {
-  const std::size_t size = record_bytes(bucket);
-  return find_in(tables_[static_cast<std::size_t>(bucket)], size, wide_of(record, size));
-}
-
 std::uint64_t record_hash(int bucket, const unsigned char* record) {
   return hash_of(wide_of(record, record_bytes(bucket)));
 }
 
-// A look-up reads the place the hash names and then, most often, the record
-// its entry names: both are asked for early, while other words go on.
+std::uint32_t Ranking::find(int bucket, const unsigned char* record) const {
+  return find(bucket, record, record_hash(bucket, record));
+}
+
+std::uint32_t Ranking::find(int bucket, const unsigned char* record, std::uint64_t hash) const {
+  const std::size_t size = record_bytes(bucket);
+  return find_in(tables_[static_cast<std::size_t>(bucket)], size, wide_of(record, size), hash);
+}
+
+// A look-up reads where the hash's group starts and then the group's
+// records: both are asked for early, while other words go on.
 void Ranking::prefetch_place(int bucket, std::uint64_t hash) const {
   const Table& t = tables_[static_cast<std::size_t>(bucket)];
-  if (t.entries == 0) return;
-  if (t.index16.empty()) {
-    prefetch(&t.index32[place_of(hash, t.index32.size())]);
-  } else {
-    prefetch(&t.index16[place_of(hash, t.index16.size())]);
-  }
+  if (t.entries != 0) prefetch(t.starts.address(place_of(hash, t.groups)));
 }
 
 void Ranking::prefetch_record(int bucket, std::uint64_t hash) const {
   const Table& t = tables_[static_cast<std::size_t>(bucket)];
-  if (t.entries == 0) return;
-  const std::uint64_t e = t.index16.empty() ? t.index32[place_of(hash, t.index32.size())]
-                                            : t.index16[place_of(hash, t.index16.size())];
-  const std::uint64_t entry = e & ((std::uint64_t{1} << t.shift) - 1);
-  if (entry != 0) prefetch(t.records.data() + (entry - 1) * record_bytes(bucket));
+  if (t.entries != 0) prefetch(t.records.data() + t.starts[place_of(hash, t.groups)] * record_bytes(bucket));
 }
 
 namespace {
@@ -201,18 +202,15 @@ bool read_number(std::string_view text, double& value) {
 enum class Form { unknown, plain, scored };
 
 // Dense ranks of the values, lower first, equal values equal.
-std::vector<std::uint32_t> ranks_of(const std::vector<double>& values,
-                                    const std::vector<std::uint32_t>& first) {
-  std::vector<double> sorted;
-  for (std::size_t e = 0; e < values.size(); ++e)
-    if (first[e] == e) sorted.push_back(values[e]);
+Numbers ranks_of(const std::vector<double>& values) {
+  std::vector<double> sorted(values);
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  std::vector<std::uint32_t> ranks(values.size(), Ranking::NONE);
+  Numbers ranks;
+  ranks.assign(values.size(), sorted.size());
   for (std::size_t e = 0; e < values.size(); ++e)
-    if (first[e] == e)
-      ranks[e] = static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), values[e]) -
-                                            sorted.begin());
+    ranks.set(e, static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), values[e]) -
+                                            sorted.begin()));
   return ranks;
 }
 
@@ -235,7 +233,7 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
       return nullptr;
     }
     const std::size_t used = t.entries * static_cast<std::size_t>(record_size(static_cast<int>(length)));
-    if (used + WIDE_WRITE > t.records.size()) {
+    if (used + WIDE_SLACK > t.records.size()) {
       // Grown by a quarter at a time: what is taken and not yet used stays small.
       t.records.reserve(t.records.size() + std::max<std::size_t>(t.records.size() / 4, 256));
       t.records.resize(t.records.capacity());
@@ -332,16 +330,16 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     Table& t = tables[static_cast<std::size_t>(bucket)];
     if (t.entries == 0) continue;
-    const std::size_t size = record_bytes(bucket);
-    t.records.resize(t.entries * size + WIDE_SLACK);
-    t.records.shrink_to_fit();
-    const std::vector<std::uint32_t> first = index_table(t, size);
+    const std::size_t read = t.entries;
+    std::vector<double>& v = values[static_cast<std::size_t>(bucket)];
+    // A word read twice takes its first place, or its best value.
+    const std::vector<std::uint32_t> first = group_table(t, record_bytes(bucket), form == Form::scored ? &v : nullptr);
     if (form == Form::scored) {
-      // A word read twice takes its best value.
-      std::vector<double>& v = values[static_cast<std::size_t>(bucket)];
-      for (std::size_t e = 0; e < t.entries; ++e) v[first[e]] = std::min(v[first[e]], v[e]);
-      t.merits = ranks_of(v, first);
+      t.merits = ranks_of(v);
       std::vector<double>().swap(v);
+    } else {
+      t.merits.assign(t.entries, read);
+      for (std::size_t e = 0; e < t.entries; ++e) t.merits.set(e, first[e]);
     }
     size_bits(t.matched, t.entries);
     size_bits(t.held, t.entries);
@@ -362,12 +360,9 @@ void Ranking::merge(std::vector<Table>& added) {
     const std::size_t size = record_bytes(bucket);
     const std::size_t before = t.entries;
     if (t.in_file.empty()) {
-      // Up to now one file: its entries are the first readings.
-      t.in_file.emplace_back();
-      size_bits(t.in_file.back(), before);
-      for (std::size_t e = 0; e < before; ++e)
-        if (find(bucket, t.records.data() + e * size) == e)
-          set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
+      // Up to now one file, which has every entry.
+      t.in_file.emplace_back((before + 63) / 64, ~std::uint64_t{0});
+      if (before % 64 != 0) t.in_file.back().back() = (std::uint64_t{1} << (before % 64)) - 1;
     }
     if (a.entries == 0) {
       t.in_file.emplace_back();
@@ -379,31 +374,20 @@ void Ranking::merge(std::vector<Table>& added) {
     std::vector<unsigned char> fresh;
     for (std::size_t e = 0; e < a.entries; ++e) {
       const unsigned char* record = a.records.data() + e * size;
-      // Only the first reading of each word of the new file.
-      if (find_in(a, size, wide_of(record, size)) != e) continue;
-      const std::uint32_t value = a.merits.empty() ? static_cast<std::uint32_t>(e) : a.merits[e];
       const std::uint32_t old = find(bucket, record);
       if (old != NONE) {
-        later[old] = value;
+        later[old] = a.merits[e];
       } else {
         fresh.insert(fresh.end(), record, record + size);
-        later.push_back(value);
+        later.push_back(a.merits[e]);
       }
     }
     const std::size_t after = later.size();
     // The files before decide first; a word new to them ranks below their words.
     std::vector<std::uint32_t> earlier(after, NONE);
-    std::vector<std::uint32_t> order;
-    for (std::size_t e = 0; e < after; ++e) {
-      if (e < before) {
-        bool first_reading = false;
-        for (const auto& bits : t.in_file)
-          first_reading = first_reading || bit(bits, static_cast<std::uint32_t>(e));
-        if (!first_reading) continue;
-        earlier[e] = t.merits.empty() ? static_cast<std::uint32_t>(e) : t.merits[e];
-      }
-      order.push_back(static_cast<std::uint32_t>(e));
-    }
+    for (std::size_t e = 0; e < before; ++e) earlier[e] = t.merits[e];
+    std::vector<std::uint32_t> order(after);
+    std::iota(order.begin(), order.end(), 0u);
     const auto less = [&](std::uint32_t x, std::uint32_t y) {
       return earlier[x] != earlier[y] ? earlier[x] < earlier[y] : later[x] < later[y];
     };
@@ -414,19 +398,25 @@ void Ranking::merge(std::vector<Table>& added) {
       if (i > 0 && less(order[i - 1], order[i])) ++rank;
       merits[order[i]] = rank;
     }
-    t.merits.swap(merits);
-    // The new words after the old, and the index anew.
+    // The new words after the old, and the groups anew: no word is there twice.
     t.records.resize(before * size);
     t.records.insert(t.records.end(), fresh.begin(), fresh.end());
     t.records.resize(after * size + WIDE_SLACK);
-    t.records.shrink_to_fit();
     t.entries = after;
-    index_table(t, size);
-    for (auto& bits : t.in_file) bits.resize((after + 63) / 64, 0);
+    const std::vector<std::uint32_t> moved = group_table(t, size, nullptr);
+    t.merits.assign(after, after);
+    for (std::size_t e = 0; e < after; ++e) t.merits.set(e, merits[moved[e]]);
+    for (auto& bits : t.in_file) {
+      std::vector<std::uint64_t> now;
+      size_bits(now, after);
+      for (std::size_t e = 0; e < after; ++e)
+        if (moved[e] < before && bit(bits, moved[e])) set_bit(now, static_cast<std::uint32_t>(e), true);
+      bits.swap(now);
+    }
     t.in_file.emplace_back();
     size_bits(t.in_file.back(), after);
     for (std::size_t e = 0; e < after; ++e)
-      if (later[e] != NONE) set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
+      if (later[moved[e]] != NONE) set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
     size_bits(t.matched, after);
     size_bits(t.held, after);
   }
@@ -436,7 +426,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() const {
   std::vector<std::pair<std::size_t, std::size_t>> counts(static_cast<std::size_t>(files_));
   for (const Table& t : tables_) {
     if (files_ == 1) {
-      counts[0].first += t.distinct;
+      counts[0].first += t.entries;
       for (const std::uint64_t m : t.matched) counts[0].second += static_cast<std::size_t>(std::popcount(m));
       continue;
     }
@@ -580,10 +570,10 @@ void Fitter::take(const Pending& p) {
   const std::string_view as_read = p.as_read;
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
   const std::size_t size = record_bytes(bucket);
-  const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record);
+  const std::uint64_t hash = p.hash;
+  const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record, hash);
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
-  const std::uint64_t hash = p.hash;
   if (entry != Ranking::NONE) {
     ranking_.note_match(bucket, entry);
     duplicate = ranking_.held(bucket, entry);

@@ -21,10 +21,31 @@ enum class RankResult {
   out_of_memory  // no storage for the reading
 };
 
-// The words of the rank files, bucket by bucket, and their merit within
-// their bucket: lower is better. Merits are only ever compared within a
-// bucket, so a single plain file's merit is the word's place among the
-// words of its bucket, in the file's order, and nothing is sorted.
+// Numbers below a bound: in two bytes each where the bound allows, else four.
+class Numbers {
+ public:
+  void assign(std::size_t count, std::size_t bound) {
+    narrow_ = bound <= UINT16_MAX;
+    narrow_ ? (wide_.clear(), small_.assign(count, 0)) : (small_.clear(), wide_.assign(count, 0));
+  }
+  std::uint32_t operator[](std::size_t at) const { return narrow_ ? small_[at] : wide_[at]; }
+  void set(std::size_t at, std::uint32_t value) {
+    narrow_ ? void(small_[at] = static_cast<std::uint16_t>(value)) : void(wide_[at] = value);
+  }
+  const void* address(std::size_t at) const {
+    return narrow_ ? static_cast<const void*>(&small_[at]) : static_cast<const void*>(&wide_[at]);
+  }
+
+ private:
+  bool narrow_ = true;
+  std::vector<std::uint16_t> small_;
+  std::vector<std::uint32_t> wide_;
+};
+
+// The words of the rank files, bucket by bucket, each once, and their merit
+// within their bucket: lower is better. Merits are only ever compared within
+// a bucket, so a single plain file's merit is the place of the word's first
+// reading among the words of its bucket, in the file's order.
 class Ranking {
  public:
   static constexpr std::uint32_t NO_MERIT = UINT32_MAX;  // a word in none of the files
@@ -38,14 +59,15 @@ class Ranking {
 
   bool empty() const { return files_ == 0; }
   // The entry of a record of the bucket, or NONE; 8 bytes from the
-  // record's first may be read.
+  // record's first may be read. The hash is record_hash's.
   std::uint32_t find(int bucket, const unsigned char* record) const;
-  // What a find of a record with this hash will read: first its place, then its record.
+  std::uint32_t find(int bucket, const unsigned char* record, std::uint64_t hash) const;
+  // What a find of a record with this hash will read: first its group's
+  // start, then its group's records.
   void prefetch_place(int bucket, std::uint64_t hash) const;
   void prefetch_record(int bucket, std::uint64_t hash) const;
   std::uint32_t merit(int bucket, std::uint32_t entry) const {
-    const Table& t = tables_[static_cast<std::size_t>(bucket)];
-    return t.merits.empty() ? entry : t.merits[entry];
+    return tables_[static_cast<std::size_t>(bucket)].merits[entry];
   }
   // The list has the entry's word; and whether a fitting holds it now.
   void note_match(int bucket, std::uint32_t entry) {
@@ -57,19 +79,18 @@ class Ranking {
   void set_held(int bucket, std::uint32_t entry, bool on) {
     set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
   }
-  // How many entries of each file, and of them how many matched a word of the list.
+  // How many words each file has, and of them how many matched a word of the list.
   std::vector<std::pair<std::size_t, std::size_t>> matches() const;
 
-  // The entries of one bucket: records back to back in the order read,
-  // a word read twice in the place of its first reading only.
+  // The words of one bucket, as records back to back: while a file is
+  // read, in its order, repeats and all; then each once, grouped by hash,
+  // so that a look-up reads the few records of one group and nothing else.
   struct Table {
-    std::size_t entries = 0;             // records, repeats included
-    std::size_t distinct = 0;            // of these, the first readings
+    std::size_t entries = 0;             // records
     std::vector<unsigned char> records;  // and 8 bytes more, for wide loads
-    std::vector<std::uint32_t> merits;   // per entry; none: the entry's number
-    unsigned shift = 0;                  // the bits of entry + 1 in a place of the index
-    std::vector<std::uint16_t> index16;  // open addressing: entry + 1, 0 for none
-    std::vector<std::uint32_t> index32;  // the same, for a bucket of 65535 entries or more
+    Numbers merits;                      // per entry
+    std::size_t groups = 0;
+    Numbers starts;  // per group, where its entries start; and where the last ends
     std::vector<std::uint64_t> matched, held;
     std::vector<std::vector<std::uint64_t>> in_file;  // with several files: per file, its entries
   };
