@@ -445,13 +445,42 @@ std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() const {
 namespace {
 
 // Sizes of a bucket's index of the words no rank file has: at most three
-// quarters full, up to the 2000 words a bucket holds.
+// quarters full, up to the 2000 words a bucket holds; in groups of four.
 constexpr std::size_t INDEX_MAX = 2688;
+constexpr std::size_t INDEX_MIN = 64;
 constexpr unsigned SLOT_BITS = 11;  // slot + 1, up to 2000
 constexpr std::uint16_t SLOT_MASK = (1u << SLOT_BITS) - 1;
+constexpr std::uint16_t GONE = 0xFFFF;
 
 std::uint16_t tag_of(std::uint64_t hash) {
   return static_cast<std::uint16_t>((hash >> 11) & 0x1F) << SLOT_BITS;
+}
+
+// A group of four places read as one integer, place k in bits 16k to 16k + 15.
+constexpr std::uint64_t EVERY_PLACE = 0x0001000100010001ULL;
+
+std::uint64_t group_of(const std::vector<std::uint16_t>& index, std::size_t group) {
+  std::uint64_t places;
+  std::memcpy(&places, index.data() + 4 * group, sizeof places);
+  return places;
+}
+
+void set_place(std::vector<std::uint16_t>& index, std::size_t place, std::uint16_t entry) {
+  std::uint64_t places = group_of(index, place / 4);
+  const unsigned shift = 16 * (place % 4);
+  places = (places & ~(std::uint64_t{0xFFFF} << shift)) | (std::uint64_t{entry} << shift);
+  std::memcpy(index.data() + 4 * (place / 4), &places, sizeof places);
+}
+
+// The top bit of each place that holds 0, and of no other.
+constexpr std::uint64_t zero_places(std::uint64_t places) {
+  constexpr std::uint64_t low15 = 0x7FFF * EVERY_PLACE;
+  return ~(((places & low15) + low15) | places | low15);
+}
+
+// The first place of a group, from the bits zero_places gives.
+std::size_t first_place(std::size_t group, std::uint64_t bits) {
+  return 4 * group + static_cast<std::size_t>(std::countr_zero(bits)) / 16;
 }
 
 }  // namespace
@@ -463,70 +492,64 @@ bool Fitter::worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::
   return b.merits[slot] > merit || (b.merits[slot] == merit && b.ordinals[slot] > ordinal);
 }
 
-// Where in the bucket's index the record is, or the empty place it would take.
-std::size_t Fitter::probe(const Bucket& b, int bucket, const unsigned char* record,
-                          std::uint64_t hash) const {
+// Four places at a time: where the record is in the bucket's index, and
+// the first place that is empty or whose word was taken out.
+Fitter::Place Fitter::probe(const Bucket& b, int bucket, const unsigned char* record,
+                            std::uint64_t hash) const {
+  Place result{NOWHERE, NOWHERE};
+  if (b.index.empty()) return result;
   const std::size_t size = record_bytes(bucket);
   const Wide w = wide_of(record, size);
   const unsigned char* records = store_.records_of(bucket);
-  const std::uint16_t tag = tag_of(hash);
-  for (std::size_t at = place_of(hash, b.index.size());;) {
-    const std::uint16_t entry = b.index[at];
-    if (entry == 0 ||
-        ((entry & ~SLOT_MASK) == tag && wide_of(records + ((entry & SLOT_MASK) - 1u) * size, size) == w))
-      return at;
-    if (++at == b.index.size()) at = 0;
+  const std::uint64_t tags = tag_of(hash) * EVERY_PLACE;
+  constexpr std::uint64_t tag_bits = std::uint64_t{static_cast<std::uint16_t>(~SLOT_MASK)} * EVERY_PLACE;
+  const std::size_t groups = b.index.size() / 4;
+  for (std::size_t group = place_of(hash, groups);;) {
+    const std::uint64_t places = group_of(b.index, group);
+    const std::uint64_t empty = zero_places(places), gone = zero_places(~places);
+    if (result.free == NOWHERE && (empty | gone) != 0) result.free = first_place(group, empty | gone);
+    for (std::uint64_t same = zero_places((places ^ tags) & tag_bits) & ~empty & ~gone; same != 0;
+         same &= same - 1) {
+      const std::size_t place = first_place(group, same);
+      const std::size_t slot = ((places >> (16 * (place % 4))) & SLOT_MASK) - 1;
+      if (wide_of(records + slot * size, size) == w) {
+        result.found = place;
+        return result;
+      }
+    }
+    if (empty != 0) return result;
+    if (++group == groups) group = 0;
   }
 }
 
-// Puts a slot that holds a word no rank file has into the index, which
-// grows first if it must.
-void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash) {
+// Puts a slot that holds a word no rank file has into the index, at the
+// free place a probe gave, unless the index grows first.
+void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash, std::size_t free) {
   const std::size_t size = record_bytes(bucket);
   const unsigned char* records = store_.records_of(bucket);
-  if (4 * (b.unranked + 1u) > 3 * b.index.size()) {
+  if (b.index.size() < INDEX_MAX && 4 * (b.unranked + b.gone + 1u) > 3 * b.index.size()) {
     std::vector<std::uint16_t> old;
     old.swap(b.index);
-    b.index.assign(std::min(INDEX_MAX, std::max<std::size_t>(64, 4 * old.size())), 0);
+    b.index.assign(std::min(INDEX_MAX, std::max(INDEX_MIN, 4 * old.size())), 0);
+    b.gone = 0;
     for (const std::uint16_t entry : old) {
-      if (entry == 0) continue;
+      if (entry == 0 || entry == GONE) continue;
       const unsigned char* record = records + ((entry & SLOT_MASK) - 1u) * size;
-      b.index[probe(b, bucket, record, hash_of(wide_of(record, size)))] = entry;
+      set_place(b.index, probe(b, bucket, record, hash_of(wide_of(record, size))).free, entry);
     }
+    free = probe(b, bucket, records + slot * size, hash).free;
   }
-  b.index[probe(b, bucket, records + slot * size, hash)] =
-      static_cast<std::uint16_t>(tag_of(hash) | (slot + 1));
+  set_place(b.index, free, static_cast<std::uint16_t>(tag_of(hash) | (slot + 1)));
   ++b.unranked;
 }
 
-// Takes a slot's word out of the index: the places after it that it pushed along move back.
+// Takes a slot's word out of the index: its place stays taken for the
+// probes that went past it.
 void Fitter::unindex_slot(Bucket& b, int bucket, std::size_t slot) {
-  const std::size_t size = record_bytes(bucket);
-  const unsigned char* records = store_.records_of(bucket);
-  const std::size_t places = b.index.size();
-  const unsigned char* record = records + slot * size;
-  std::size_t hole = probe(b, bucket, record, hash_of(wide_of(record, size)));
-  for (std::size_t next = hole + 1 == places ? 0 : hole + 1; b.index[next] != 0;
-       next = next + 1 == places ? 0 : next + 1) {
-    const unsigned char* other = records + ((b.index[next] & SLOT_MASK) - 1u) * size;
-    const std::size_t home = place_of(hash_of(wide_of(other, size)), places);
-    // It may fill the hole when its home is not between the hole and it.
-    if ((next + places - home) % places >= (next + places - hole) % places) {
-      b.index[hole] = b.index[next];
-      hole = next;
-    }
-  }
-  b.index[hole] = 0;
+  const unsigned char* record = store_.records_of(bucket) + slot * record_bytes(bucket);
+  set_place(b.index, probe(b, bucket, record, record_hash(bucket, record)).found, GONE);
   --b.unranked;
-}
-
-// Marks the word now in slot as held: in the ranking, or else in the index.
-void Fitter::hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, std::uint64_t hash) {
-  if (entry != Ranking::NONE) {
-    ranking_.set_held(bucket, entry, true);
-  } else {
-    index_slot(b, bucket, slot, hash);
-  }
+  ++b.gone;
 }
 
 // Words wait a few places before they are taken, so that the memory their
@@ -550,10 +573,6 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
     return;
   }
   ranking_.prefetch_place(p.bucket, p.hash);
-  if (waiting_ > AHEAD / 2) {
-    const Pending& half_way = pending_[(first_ + waiting_ - 1 - AHEAD / 2) % AHEAD];
-    ranking_.prefetch_record(half_way.bucket, half_way.hash);
-  }
 }
 
 void Fitter::flush() {
@@ -574,12 +593,15 @@ void Fitter::take(const Pending& p) {
   const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record, hash);
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
+  std::size_t free = NOWHERE;  // for a word no rank file has
   if (entry != Ranking::NONE) {
     ranking_.note_match(bucket, entry);
     duplicate = ranking_.held(bucket, entry);
     merit = ranking_.merit(bucket, entry);
   } else {
-    duplicate = b.unranked != 0 && b.index[probe(b, bucket, record, hash)] != 0;
+    const Place place = probe(b, bucket, record, hash);
+    duplicate = place.found != NOWHERE;
+    free = place.free;
   }
   if (duplicate) {
     ++left_out_.duplicate;
@@ -593,7 +615,11 @@ void Fitter::take(const Pending& p) {
     std::memcpy(records + count * size, record, size);
     ++b.count;
     if (keeping_dropped_) b.texts.emplace_back(as_read);
-    hold(b, bucket, count, entry, hash);
+    if (entry != Ranking::NONE) {
+      ranking_.set_held(bucket, entry, true);
+    } else {
+      index_slot(b, bucket, count, hash, free);
+    }
     return;
   }
   ++left_out_.full_bucket;
@@ -635,23 +661,8 @@ void Fitter::take(const Pending& p) {
   std::memcpy(records + slot * size, record, size);
   b.merits[slot] = merit;
   b.ordinals[slot] = ordinal;
-  hold(b, bucket, slot, entry, hash);
+  ranking_.set_held(bucket, entry, true);  // a word takes another's place only by its rank
   std::push_heap(b.heap.begin(), b.heap.end(), better);
-}
-
-void Fitter::token(const char* text, std::size_t length, std::string_view as_read, bool letters,
-                   bool has_letter) {
-  if (length < MIN_WORD_LENGTH) return;
-  if (!letters) {
-    if (!has_letter) return;
-    ++left_out_.not_letters;
-    if (keeping_dropped_) dropped_.not_letters.emplace_back(as_read);
-  } else if (length > MAX_WORD_LENGTH) {
-    ++left_out_.too_long;
-    if (keeping_dropped_) dropped_.too_long.emplace_back(as_read);
-  } else {
-    word(text, static_cast<int>(length), as_read);
-  }
 }
 
 void Fitter::finish() {
@@ -768,9 +779,25 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
     for (;;) {
       const std::size_t start = next_token(masks, at, size);
       if (start == size) break;
-      at = next_separator(masks, start, size);
       bool letters = true, has_letter = false;
-      letters_between(masks, start, at, letters, has_letter);
+      // Most tokens end within 64 bytes: their end and letters come from two
+      // words of each mask, read on into the next block.
+      const std::size_t block = start / 64;
+      const unsigned shift = static_cast<unsigned>(start % 64);
+      const std::uint64_t ahead =
+          (masks.separators[block] >> shift) | ((masks.separators[block + 1] << 1) << (63 - shift));
+      if (ahead != 0) {
+        const unsigned length = static_cast<unsigned>(std::countr_zero(ahead));
+        const std::uint64_t in_token = (std::uint64_t{1} << length) - 1;
+        const std::uint64_t letter_bits =
+            ((masks.letters[block] >> shift) | ((masks.letters[block + 1] << 1) << (63 - shift))) & in_token;
+        letters = letter_bits == in_token;
+        has_letter = letter_bits != 0;
+        at = std::min(start + length, size);
+      } else {
+        at = next_separator(masks, start, size);
+        letters_between(masks, start, at, letters, has_letter);
+      }
       if (at < size) {
         fitter.token(text + start, at - start,
                      keep_whole ? std::string_view(text + start, at - start) : std::string_view(), letters,

@@ -138,7 +138,19 @@ class Fitter {
   // Every token of the list, in order: WIDE_READ bytes of text may be read,
   // and as_read is all of it when the words left out are kept.
   void token(const char* text, std::size_t length, std::string_view as_read, bool letters_only,
-             bool has_letter);
+             bool has_letter) {
+    if (length < dictformat::MIN_WORD_LENGTH) return;
+    if (!letters_only) {
+      if (!has_letter) return;
+      ++left_out_.not_letters;
+      if (keeping_dropped_) dropped_.not_letters.emplace_back(as_read);
+    } else if (length > dictformat::MAX_WORD_LENGTH) {
+      ++left_out_.too_long;
+      if (keeping_dropped_) dropped_.too_long.emplace_back(as_read);
+    } else {
+      word(text, static_cast<int>(length), as_read);
+    }
+  }
   // Takes the words still waiting: before the text of the tokens given goes.
   void flush();
   // Puts each bucket's words in list order and sets the store's counts.
@@ -154,14 +166,16 @@ class Fitter {
   struct Bucket {
     std::uint16_t count = 0;
     std::uint16_t unranked = 0;  // the words in index
+    std::uint16_t gone = 0;      // places of words taken out of it
     // Per slot, once the bucket is full and there are rank files: until
     // then no word takes another's place, and the slots are in list order.
     std::vector<std::uint32_t> ordinals;
     std::vector<std::uint32_t> merits;
     std::vector<std::uint16_t> heap;  // the slots, the worst on top
     // The words held that no rank file has (those it has, the ranking
-    // marks), by open addressing: slot + 1 and a few bits of the hash, 0
-    // for none; sized to them.
+    // marks), by open addressing in groups of four places: slot + 1 and a
+    // few bits of the hash, 0 for none, GONE where a word was taken out;
+    // sized to them.
     std::vector<std::uint16_t> index;
     std::vector<std::string> texts;  // per slot, as read, when the words left out are kept
   };
@@ -180,15 +194,19 @@ class Fitter {
     unsigned char record[16];
     std::string_view as_read;
   };
-  static constexpr std::size_t AHEAD = 8;
+  static constexpr std::size_t AHEAD = 16;
 
   void word(const char* text, int length, std::string_view as_read);
   void take(const Pending& p);
   bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
-  std::size_t probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const;
-  void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash);
+  // Where a word is in a bucket's index, and the first place it could take.
+  struct Place {
+    std::size_t found, free;
+  };
+  static constexpr std::size_t NOWHERE = SIZE_MAX;
+  Place probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const;
+  void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash, std::size_t free);
   void unindex_slot(Bucket& b, int bucket, std::size_t slot);
-  void hold(Bucket& b, int bucket, std::size_t slot, std::uint32_t entry, std::uint64_t hash);
 
   WordStore& store_;
   Ranking& ranking_;
