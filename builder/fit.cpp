@@ -72,14 +72,6 @@ bool letters_wide(const char* text, std::size_t length) {
 // After the last record: for wide_of, and for copies of 16 bytes.
 constexpr std::size_t WIDE_SLACK = 16;
 
-// A hint that the memory will be read soon; nothing where there is no such hint.
-inline void prefetch(const void* at) {
-#if defined(__GNUC__)
-  __builtin_prefetch(at);
-#else
-  static_cast<void>(at);
-#endif
-}
 
 std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
 
@@ -156,29 +148,13 @@ void size_bits(std::vector<std::uint64_t>& bits, std::size_t count) { bits.assig
 
 // Ranking
 
-std::uint64_t record_hash(int bucket, const unsigned char* record) {
-  return hash_of(wide_of(record, record_bytes(bucket)));
-}
-
 std::uint32_t Ranking::find(int bucket, const unsigned char* record) const {
-  return find(bucket, record, record_hash(bucket, record));
+  const Wide w = wide_of(record, record_bytes(bucket));
+  return find(bucket, w.head, w.tail, hash_of(w));
 }
 
-std::uint32_t Ranking::find(int bucket, const unsigned char* record, std::uint64_t hash) const {
-  const std::size_t size = record_bytes(bucket);
-  return find_in(tables_[static_cast<std::size_t>(bucket)], size, wide_of(record, size), hash);
-}
-
-// A look-up reads where the hash's group starts and then the group's
-// records: both are asked for early, while other words go on.
-void Ranking::prefetch_place(int bucket, std::uint64_t hash) const {
-  const Table& t = tables_[static_cast<std::size_t>(bucket)];
-  if (t.entries != 0) prefetch(t.starts.address(place_of(hash, t.groups)));
-}
-
-void Ranking::prefetch_record(int bucket, std::uint64_t hash) const {
-  const Table& t = tables_[static_cast<std::size_t>(bucket)];
-  if (t.entries != 0) prefetch(t.records.data() + t.starts[place_of(hash, t.groups)] * record_bytes(bucket));
+std::uint32_t Ranking::find(int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) const {
+  return find_in(tables_[static_cast<std::size_t>(bucket)], record_bytes(bucket), {head, tail}, hash);
 }
 
 namespace {
@@ -494,12 +470,12 @@ bool Fitter::worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::
 
 // Four places at a time: where the record is in the bucket's index, and
 // the first place that is empty or whose word was taken out.
-Fitter::Place Fitter::probe(const Bucket& b, int bucket, const unsigned char* record,
+Fitter::Place Fitter::probe(const Bucket& b, int bucket, std::uint64_t head, unsigned tail,
                             std::uint64_t hash) const {
   Place result{NOWHERE, NOWHERE};
   if (b.index.empty()) return result;
   const std::size_t size = record_bytes(bucket);
-  const Wide w = wide_of(record, size);
+  const Wide w{head, tail};
   const unsigned char* records = store_.records_of(bucket);
   const std::uint64_t tags = tag_of(hash) * EVERY_PLACE;
   constexpr std::uint64_t tag_bits = std::uint64_t{static_cast<std::uint16_t>(~SLOT_MASK)} * EVERY_PLACE;
@@ -534,10 +510,11 @@ void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t h
     b.gone = 0;
     for (const std::uint16_t entry : old) {
       if (entry == 0 || entry == GONE) continue;
-      const unsigned char* record = records + ((entry & SLOT_MASK) - 1u) * size;
-      set_place(b.index, probe(b, bucket, record, hash_of(wide_of(record, size))).free, entry);
+      const Wide w = wide_of(records + ((entry & SLOT_MASK) - 1u) * size, size);
+      set_place(b.index, probe(b, bucket, w.head, w.tail, hash_of(w)).free, entry);
     }
-    free = probe(b, bucket, records + slot * size, hash).free;
+    const Wide w = wide_of(records + slot * size, size);
+    free = probe(b, bucket, w.head, w.tail, hash).free;
   }
   set_place(b.index, free, static_cast<std::uint16_t>(tag_of(hash) | (slot + 1)));
   ++b.unranked;
@@ -546,51 +523,21 @@ void Fitter::index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t h
 // Takes a slot's word out of the index: its place stays taken for the
 // probes that went past it.
 void Fitter::unindex_slot(Bucket& b, int bucket, std::size_t slot) {
-  const unsigned char* record = store_.records_of(bucket) + slot * record_bytes(bucket);
-  set_place(b.index, probe(b, bucket, record, record_hash(bucket, record)).found, GONE);
+  const Wide w = wide_of(store_.records_of(bucket) + slot * record_bytes(bucket), record_bytes(bucket));
+  set_place(b.index, probe(b, bucket, w.head, w.tail, hash_of(w)).found, GONE);
   --b.unranked;
   ++b.gone;
 }
 
-// Words wait a few places before they are taken, so that the memory their
-// look-ups read is on its way by then.
 void Fitter::word(const char* text, int length, std::string_view as_read) {
-  if (waiting_ == AHEAD) {
-    take(pending_[first_]);
-    first_ = (first_ + 1) % AHEAD;
-    --waiting_;
-  }
-  Pending& p = pending_[(first_ + waiting_) % AHEAD];
-  ++waiting_;
-  p.bucket = bucket_index(length, LETTER_CODES.code[static_cast<unsigned char>(text[0])]);
-  const LetterGroups groups = letter_groups(text, length);
-  put_groups(groups, p.record);
-  p.hash = hash_of(wide_of(groups, record_bytes(p.bucket)));
-  p.as_read = as_read;
-  if (ranking_.empty()) {
-    const Bucket& b = buckets_[static_cast<std::size_t>(p.bucket)];
-    if (!b.index.empty()) prefetch(&b.index[place_of(p.hash, b.index.size())]);
-    return;
-  }
-  ranking_.prefetch_place(p.bucket, p.hash);
-}
-
-void Fitter::flush() {
-  for (; waiting_ != 0; --waiting_) {
-    take(pending_[first_]);
-    first_ = (first_ + 1) % AHEAD;
-  }
-}
-
-void Fitter::take(const Pending& p) {
   const std::uint32_t ordinal = ordinal_++;
-  const int bucket = p.bucket;
-  const unsigned char* const record = p.record;
-  const std::string_view as_read = p.as_read;
+  const int bucket = bucket_index(length, (text[0] & 31) - 1);
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  const std::size_t size = record_bytes(bucket);
-  const std::uint64_t hash = p.hash;
-  const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, record, hash);
+  const std::size_t size = static_cast<std::size_t>(record_size(length));
+  const LetterGroups groups = letter_groups(text, length);
+  const Wide w = wide_of(groups, size);
+  const std::uint64_t hash = hash_of(w);
+  const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, w.head, w.tail, hash);
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
   std::size_t free = NOWHERE;  // for a word no rank file has
@@ -599,7 +546,7 @@ void Fitter::take(const Pending& p) {
     duplicate = ranking_.held(bucket, entry);
     merit = ranking_.merit(bucket, entry);
   } else {
-    const Place place = probe(b, bucket, record, hash);
+    const Place place = probe(b, bucket, w.head, w.tail, hash);
     duplicate = place.found != NOWHERE;
     free = place.free;
   }
@@ -611,6 +558,8 @@ void Fitter::take(const Pending& p) {
   ++offered_[bucket];
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const std::size_t count = b.count;
+  unsigned char record[16];
+  put_groups(groups, record);
   if (count < BUCKET_CAPACITY) {
     std::memcpy(records + count * size, record, size);
     ++b.count;
@@ -666,7 +615,6 @@ void Fitter::take(const Pending& p) {
 }
 
 void Fitter::finish() {
-  flush();
   std::stable_sort(full_left_out_.begin(), full_left_out_.end(),
                    [](const LeftOutWord& x, const LeftOutWord& y) {
                      if (x.bucket != y.bucket) return x.bucket < y.bucket;
@@ -752,7 +700,6 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
   FitCarry carry;
   const auto end_carried = [&] {
     fitter.token(carry.bytes, carry.length, carry.whole, carry.letters, carry.has_letter);
-    fitter.flush();  // the carried text goes with the carry
     carry = FitCarry{};
   };
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
@@ -813,7 +760,6 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
       if (keep_whole) carry.whole.assign(text + start, size - start);
       break;
     }
-    fitter.flush();  // the next read takes the place of this one's text
   });
   if (result == IntakeResult::ok && carry.open) end_carried();
   return result;

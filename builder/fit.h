@@ -59,13 +59,11 @@ class Ranking {
 
   bool empty() const { return files_ == 0; }
   // The entry of a record of the bucket, or NONE; 8 bytes from the
-  // record's first may be read. The hash is record_hash's.
+  // record's first may be read.
   std::uint32_t find(int bucket, const unsigned char* record) const;
-  std::uint32_t find(int bucket, const unsigned char* record, std::uint64_t hash) const;
-  // What a find of a record with this hash will read: first its group's
-  // start, then its group's records.
-  void prefetch_place(int bucket, std::uint64_t hash) const;
-  void prefetch_record(int bucket, std::uint64_t hash) const;
+  // The same for a record as its first eight bytes, the first the most
+  // significant, and its ninth (0 where it has none), with its hash.
+  std::uint32_t find(int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) const;
   std::uint32_t merit(int bucket, std::uint32_t entry) const {
     return tables_[static_cast<std::size_t>(bucket)].merits[entry];
   }
@@ -109,9 +107,6 @@ class Ranking {
   std::vector<Table> tables_;
 };
 
-// The hash of a record of the bucket, as the ranking's and the fitting's look-ups use it.
-std::uint64_t record_hash(int bucket, const unsigned char* record);
-
 // What a fitting left out, by cause.
 struct LeftOut {
   unsigned long long full_bucket = 0;
@@ -151,8 +146,6 @@ class Fitter {
       word(text, static_cast<int>(length), as_read);
     }
   }
-  // Takes the words still waiting: before the text of the tokens given goes.
-  void flush();
   // Puts each bucket's words in list order and sets the store's counts.
   void finish();
 
@@ -187,24 +180,14 @@ class Fitter {
     std::string text;
   };
 
-  // A word waiting to be taken, packed.
-  struct Pending {
-    int bucket;
-    std::uint64_t hash;
-    unsigned char record[16];
-    std::string_view as_read;
-  };
-  static constexpr std::size_t AHEAD = 16;
-
   void word(const char* text, int length, std::string_view as_read);
-  void take(const Pending& p);
   bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
   // Where a word is in a bucket's index, and the first place it could take.
   struct Place {
     std::size_t found, free;
   };
   static constexpr std::size_t NOWHERE = SIZE_MAX;
-  Place probe(const Bucket& b, int bucket, const unsigned char* record, std::uint64_t hash) const;
+  Place probe(const Bucket& b, int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) const;
   void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash, std::size_t free);
   void unindex_slot(Bucket& b, int bucket, std::size_t slot);
 
@@ -213,8 +196,6 @@ class Fitter {
   std::vector<Bucket> buckets_;
   unsigned long long offered_[dictformat::BUCKET_COUNT] = {};
   std::uint32_t ordinal_ = 0;
-  Pending pending_[AHEAD] = {};
-  std::size_t first_ = 0, waiting_ = 0;
   LeftOut left_out_;
   bool keeping_dropped_ = false;
   std::vector<LeftOutWord> full_left_out_;
