@@ -198,32 +198,43 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   Form form = Form::unknown;
   long number = 0, bad = 0;
   bool too_many = false;
+  // Where each bucket's next record goes and where its room ends, and its
+  // records so far: kept beside the tables, as every record touches them.
+  std::array<unsigned char*, BUCKET_COUNT> ends{}, limits{};
+  std::array<std::size_t, BUCKET_COUNT> counts{};
+  const auto make_room = [&](int bucket) {
+    std::vector<unsigned char>& records = tables[static_cast<std::size_t>(bucket)].records;
+    const std::size_t used = static_cast<std::size_t>(ends[bucket] - limits[bucket]) + records.size();
+    // Grown by a quarter at a time: what is taken and not yet used stays small.
+    records.reserve(records.size() + std::max<std::size_t>(records.size() / 4, 256));
+    records.resize(records.capacity());
+    ends[bucket] = records.data() + used;
+    limits[bucket] = records.data() + records.size();
+  };
   // A word of 2 to 15 letters of which WIDE_READ bytes may be read: its
   // record goes after the bucket's others. Packing writes WIDE_WRITE bytes,
-  // so the records have room for them after the last.
-  const auto add_record = [&](const char* word, std::size_t length) -> Table* {
+  // so the records keep room for more than that after the last.
+  const auto add_record = [&](const char* word, std::size_t length) -> int {
     const int bucket = bucket_index(static_cast<int>(length), (word[0] & 31) - 1);
-    Table& t = tables[static_cast<std::size_t>(bucket)];
-    if (t.entries >= NONE - 1) {
-      too_many = true;
-      return nullptr;
+    if (limits[bucket] - ends[bucket] < static_cast<std::ptrdiff_t>(WIDE_SLACK)) {
+      // Each room holds far fewer records than this.
+      if (counts[bucket] >= NONE - (1u << 20)) {
+        too_many = true;
+        return -1;
+      }
+      make_room(bucket);
     }
-    const std::size_t used = t.entries * static_cast<std::size_t>(record_size(static_cast<int>(length)));
-    if (used + WIDE_SLACK > t.records.size()) {
-      // Grown by a quarter at a time: what is taken and not yet used stays small.
-      t.records.reserve(t.records.size() + std::max<std::size_t>(t.records.size() / 4, 256));
-      t.records.resize(t.records.capacity());
-    }
-    pack_letters(word, static_cast<int>(length), t.records.data() + used);
-    ++t.entries;
-    return &t;
+    pack_letters(word, static_cast<int>(length), ends[bucket]);
+    ends[bucket] += record_size(static_cast<int>(length));
+    ++counts[bucket];
+    return bucket;
   };
   const auto take_word = [&](const char* word, std::size_t length, double value) {
     if (length < MIN_WORD_LENGTH || length > MAX_WORD_LENGTH) return;  // it can match no word of the list
     char padded[WIDE_READ + MAX_WORD_LENGTH] = {};
     std::memcpy(padded, word, length);
-    Table* t = add_record(padded, length);
-    if (t && form == Form::scored) values[static_cast<std::size_t>(t - tables.data())].push_back(value);
+    const int bucket = add_record(padded, length);
+    if (bucket >= 0 && form == Form::scored) values[static_cast<std::size_t>(bucket)].push_back(value);
   };
   const auto take_line = [&](std::string_view whole) {
     ++number;
@@ -305,6 +316,7 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   if (too_many) return RankResult::out_of_memory;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     Table& t = tables[static_cast<std::size_t>(bucket)];
+    t.entries = counts[static_cast<std::size_t>(bucket)];
     if (t.entries == 0) continue;
     const std::size_t read = t.entries;
     std::vector<double>& v = values[static_cast<std::size_t>(bucket)];
