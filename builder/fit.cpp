@@ -549,14 +549,19 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   const LetterGroups groups = letter_groups(text, length);
   const Wide w = wide_of(groups, size);
   const std::uint64_t hash = hash_of(w);
-  const std::uint32_t entry = ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, w.head, w.tail, hash);
+  Ranking::Table* const ranked = ranking_.empty() ? nullptr : &ranking_.table(bucket);
+  const std::uint32_t entry = ranked ? find_in(*ranked, size, w, hash) : Ranking::NONE;
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
   std::size_t free = NOWHERE;  // for a word no rank file has
+  std::uint64_t* held = nullptr;
+  std::uint64_t held_bit = 0;
   if (entry != Ranking::NONE) {
-    ranking_.note_match(bucket, entry);
-    duplicate = ranking_.held(bucket, entry);
-    merit = ranking_.merit(bucket, entry);
+    held = &ranked->held[entry / 64];
+    held_bit = std::uint64_t{1} << (entry % 64);
+    ranked->matched[entry / 64] |= held_bit;
+    duplicate = (*held & held_bit) != 0;
+    merit = ranked->merits[entry];
   } else {
     const Place place = probe(b, bucket, w.head, w.tail, hash);
     duplicate = place.found != NOWHERE;
@@ -570,19 +575,27 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
   ++offered_[bucket];
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const std::size_t count = b.count;
-  unsigned char record[16];
-  put_groups(groups, record);
   if (count < BUCKET_CAPACITY) {
-    std::memcpy(records + count * size, record, size);
+    // Put whole where that stays inside the bucket's records: the slots
+    // after it are not yet used.
+    if (count * size + WIDE_WRITE <= BUCKET_CAPACITY * size) {
+      put_groups(groups, records + count * size);
+    } else {
+      unsigned char last[WIDE_WRITE];
+      put_groups(groups, last);
+      std::memcpy(records + count * size, last, size);
+    }
     ++b.count;
     if (keeping_dropped_) b.texts.emplace_back(as_read);
-    if (entry != Ranking::NONE) {
-      ranking_.set_held(bucket, entry, true);
+    if (held) {
+      *held |= held_bit;
     } else {
       index_slot(b, bucket, count, hash, free);
     }
     return;
   }
+  unsigned char record[WIDE_WRITE];
+  put_groups(groups, record);
   ++left_out_.full_bucket;
   // Full: the new word, the latest of all, takes the place of the worst
   // only when it ranks above it.

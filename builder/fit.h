@@ -77,6 +77,9 @@ class Ranking {
   void set_held(int bucket, std::uint32_t entry, bool on) {
     set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
   }
+  struct Table;
+  // A bucket's words, for look-ups that go on many times a word.
+  Table& table(int bucket) { return tables_[static_cast<std::size_t>(bucket)]; }
   // How many words each file has, and of them how many matched a word of the list.
   std::vector<std::pair<std::size_t, std::size_t>> matches() const;
 
