@@ -476,9 +476,27 @@ std::size_t first_place(std::size_t group, std::uint64_t bits) {
 Fitter::Fitter(WordStore& store, Ranking& ranking)
     : store_(store), ranking_(ranking), buckets_(BUCKET_COUNT) {}
 
-bool Fitter::worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const {
-  return b.merits[slot] > merit || (b.merits[slot] == merit && b.ordinals[slot] > ordinal);
+namespace {
+
+// Moves the key at a place of the heap down to where it is no better than
+// the keys above it and no worse than those below.
+void sift_down(std::vector<std::uint64_t>& keys, std::vector<std::uint16_t>& slots, std::size_t at) {
+  const std::size_t count = keys.size();
+  const std::uint64_t key = keys[at];
+  const std::uint16_t slot = slots[at];
+  for (std::size_t child; (child = 2 * at + 1) < count; at = child) {
+    if (child + 1 < count && keys[child + 1] > keys[child]) ++child;
+    if (keys[child] <= key) break;
+    keys[at] = keys[child];
+    slots[at] = slots[child];
+  }
+  keys[at] = key;
+  slots[at] = slot;
 }
+
+std::uint64_t key_of(std::uint32_t merit, std::uint32_t ordinal) { return std::uint64_t{merit} << 32 | ordinal; }
+
+}  // namespace
 
 // Four places at a time: where the record is in the bucket's index, and
 // the first place that is empty or whose word was taken out.
@@ -603,40 +621,36 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
     if (keeping_dropped_) full_left_out_.push_back({bucket, m, o, std::string(t)});
   };
   if (ranking_.empty()) return leave_out(merit, ordinal, as_read);
-  const auto better = [&b, this](std::uint16_t x, std::uint16_t y) {
-    return worse(b, y, b.merits[x], b.ordinals[x]);
-  };
-  if (b.heap.empty()) {
+  if (b.keys.empty()) {
     // Filled in list order: a slot's number orders it among the words
     // before, and every word after has a later ordinal.
-    b.ordinals.resize(count);
-    b.merits.resize(count);
-    b.heap.resize(count);
+    b.keys.resize(count);
+    b.slots.resize(count);
     for (std::size_t slot = 0; slot < count; ++slot) {
-      b.ordinals[slot] = static_cast<std::uint32_t>(slot);
       const std::uint32_t e = ranking_.find(bucket, records + slot * size);
-      b.merits[slot] = e == Ranking::NONE ? Ranking::NO_MERIT : ranking_.merit(bucket, e);
-      b.heap[slot] = static_cast<std::uint16_t>(slot);
+      b.keys[slot] = key_of(e == Ranking::NONE ? Ranking::NO_MERIT : ranking_.merit(bucket, e),
+                            static_cast<std::uint32_t>(slot));
+      b.slots[slot] = static_cast<std::uint16_t>(slot);
     }
-    std::make_heap(b.heap.begin(), b.heap.end(), better);
+    for (std::size_t at = count / 2; at-- > 0;) sift_down(b.keys, b.slots, at);
   }
-  const std::uint16_t slot = b.heap.front();
-  if (!(merit < b.merits[slot])) return leave_out(merit, ordinal, as_read);
+  const std::uint64_t key = key_of(merit, ordinal);
+  if (key >= b.keys.front()) return leave_out(merit, ordinal, as_read);
+  const std::uint16_t slot = b.slots.front();
+  const auto worst_merit = static_cast<std::uint32_t>(b.keys.front() >> 32);
   if (keeping_dropped_) {
-    leave_out(b.merits[slot], b.ordinals[slot], b.texts[slot]);
+    leave_out(worst_merit, static_cast<std::uint32_t>(b.keys.front()), b.texts[slot]);
     b.texts[slot] = std::string(as_read);
   }
-  std::pop_heap(b.heap.begin(), b.heap.end(), better);
-  if (b.merits[slot] == Ranking::NO_MERIT) {
+  if (worst_merit == Ranking::NO_MERIT) {
     unindex_slot(b, bucket, slot);
   } else {
     ranking_.set_held(bucket, ranking_.find(bucket, records + slot * size), false);
   }
   std::memcpy(records + slot * size, record, size);
-  b.merits[slot] = merit;
-  b.ordinals[slot] = ordinal;
   ranking_.set_held(bucket, entry, true);  // a word takes another's place only by its rank
-  std::push_heap(b.heap.begin(), b.heap.end(), better);
+  b.keys.front() = key;
+  sift_down(b.keys, b.slots, 0);
 }
 
 void Fitter::finish() {
@@ -653,16 +667,16 @@ void Fitter::finish() {
     const std::size_t count = b.count;
     store_.kept[bucket] = store_.packed[bucket] = static_cast<std::uint16_t>(count);
     store_.skipped[bucket] = 0;
-    if (b.heap.empty()) continue;  // no word took another's place: in list order already
-    std::vector<std::uint16_t> order(count);
-    std::iota(order.begin(), order.end(), std::uint16_t{0});
-    std::sort(order.begin(), order.end(),
-              [&b](std::uint16_t x, std::uint16_t y) { return b.ordinals[x] < b.ordinals[y]; });
+    if (b.keys.empty()) continue;  // no word took another's place: in list order already
+    // Each slot's ordinal above the slot: in the order of the list.
+    std::vector<std::uint64_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = (b.keys[i] & 0xFFFFFFFFu) << 16 | b.slots[i];
+    std::sort(order.begin(), order.end());
     const std::size_t size = static_cast<std::size_t>(record_size(bucket_length(bucket)));
     unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
     moved.resize(count * size);
     for (std::size_t i = 0; i < count; ++i)
-      std::memcpy(moved.data() + i * size, records + order[i] * size, size);
+      std::memcpy(moved.data() + i * size, records + (order[i] & 0xFFFF) * size, size);
     std::memcpy(records, moved.data(), count * size);
   }
 }

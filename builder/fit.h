@@ -163,11 +163,12 @@ class Fitter {
     std::uint16_t count = 0;
     std::uint16_t unranked = 0;  // the words in index
     std::uint16_t gone = 0;      // places of words taken out of it
-    // Per slot, once the bucket is full and there are rank files: until
-    // then no word takes another's place, and the slots are in list order.
-    std::vector<std::uint32_t> ordinals;
-    std::vector<std::uint32_t> merits;
-    std::vector<std::uint16_t> heap;  // the slots, the worst on top
+    // Once the bucket is full and there are rank files, its slots by rank,
+    // the worst on top: each slot's key, its merit above its ordinal, and
+    // the slot. Until then no word takes another's place, and the slots
+    // are in list order.
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint16_t> slots;
     // The words held that no rank file has (those it has, the ranking
     // marks), by open addressing in groups of four places: slot + 1 and a
     // few bits of the hash, 0 for none, GONE where a word was taken out;
@@ -184,7 +185,6 @@ class Fitter {
   };
 
   void word(const char* text, int length, std::string_view as_read);
-  bool worse(const Bucket& b, std::size_t slot, std::uint32_t merit, std::uint32_t ordinal) const;
   // Where a word is in a bucket's index, and the first place it could take.
   struct Place {
     std::size_t found, free;
