@@ -49,6 +49,42 @@ inline BlockMasks block_masks_portable(Block block) {
   return masks;
 }
 
+// The same, but with line feeds alone in place of the separators: for
+// files read line by line.
+inline BlockMasks line_masks_portable(Block block) {
+  BlockMasks masks{0, 0};
+  for (int word = 0; word < 8; ++word) {
+    const unsigned char* b = block.data() + 8 * word;
+    std::uint64_t x = 0;
+    for (int i = 7; i >= 0; --i) x = (x << 8) | b[i];
+    constexpr std::uint64_t gather = 0x0002040810204081ULL;
+    masks.separators |= ((zero_bytes(x ^ every_byte('\n')) * gather) >> 56) << (8 * word);
+    masks.letters |= ((letter_bytes(x) * gather) >> 56) << (8 * word);
+  }
+  return masks;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+inline BlockMasks line_masks(Block block) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i lower = _mm_set1_epi8(0x20);
+  const __m128i shift = _mm_set1_epi8(0x80 - 'a');
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  BlockMasks masks{0, 0};
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 16 * part));
+    const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, lower), shift), limit);
+    masks.separators |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                        << (16 * part);
+    masks.letters |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(letters)))
+                     << (16 * part);
+  }
+  return masks;
+}
+#else
+inline BlockMasks line_masks(Block block) { return line_masks_portable(block); }
+#endif
+
 #if defined(__SSE2__) || defined(_M_X64)
 // The same with SSE2, which every x86-64 processor has: 16 bytes a step.
 inline BlockMasks block_masks(Block block) {

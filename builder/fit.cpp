@@ -58,17 +58,6 @@ bool letters_only(const char* text, std::size_t length) {
   return true;
 }
 
-// The same for 2 to 15 bytes of which 16 may be read.
-bool letters_wide(const char* text, std::size_t length) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const std::uint64_t head = ~letter_bytes(load_big_endian(bytes)) & every_byte(0x80);
-  const std::uint64_t tail = ~letter_bytes(load_big_endian(bytes + 8)) & every_byte(0x80);
-  // The top length bytes of the sixteen.
-  const std::uint64_t in_head = length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
-  const std::uint64_t in_tail = length <= 8 ? 0 : ~(~std::uint64_t{0} >> (8 * (length - 8)));
-  return ((head & in_head) | (tail & in_tail)) == 0;
-}
-
 // After the last record: for wide_of, and for copies of 16 bytes.
 constexpr std::size_t WIDE_SLACK = 16;
 
@@ -274,37 +263,67 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     }
     if (letters_only(word.data(), word.size())) take_word(word.data(), word.size(), value);
   };
-  // Lines within a read are taken where they lie, and most are a word of
-  // 2 to 15 letters alone, taken at once; one that runs on into the next
-  // read is gathered first.
+  // Lines within a read are found from a mask of its line feeds and taken
+  // where they lie, and most are a word of 2 to 15 letters alone, taken at
+  // once; one that runs on into the next read is gathered first.
+  static ScanMasks lines;
   std::string carried;
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
     const char* const text = reinterpret_cast<const char*>(bytes.data());
     const std::size_t size = bytes.size();
-    std::size_t at = 0;
-    if (!carried.empty()) {
-      const void* found = std::memchr(text, '\n', size);
-      at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
-      carried.append(text, at);
-      if (!found) return;
-      take_line(carried);
-      carried.clear();
-      ++at;
+    if (size == 0) return;
+    const std::size_t blocks = (size + 63) / 64;
+    for (std::size_t block = 0; block < size / 64; ++block) {
+      const BlockMasks m = line_masks(bytes.subspan(64 * block).first<64>());
+      lines.separators[block] = m.separators;
+      lines.letters[block] = m.letters;
     }
-    for (const void* found; (found = std::memchr(text + at, '\n', size - at)) != nullptr;) {
-      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text);
-      const std::size_t length = end - at - (end > at && text[end - 1] == '\r');
-      if (length >= MIN_WORD_LENGTH && length <= MAX_WORD_LENGTH && form != Form::scored && bad == 0 &&
-          letters_wide(text + at, length)) {
-        ++number;
-        form = Form::plain;
-        add_record(text + at, length);
-      } else {
-        take_line({text + at, end - at});
+    if (size % 64 != 0) {
+      unsigned char tail[64] = {};
+      std::memcpy(tail, text + (size - size % 64), size % 64);
+      const BlockMasks m = line_masks(tail);
+      lines.separators[size / 64] = m.separators;
+      lines.letters[size / 64] = m.letters;
+    }
+    lines.letters[blocks] = 0;
+    std::size_t at = 0;  // where the line now read starts
+    bool plain = form != Form::scored && bad == 0;
+    for (std::size_t block = 0; block < blocks; ++block) {
+      for (std::uint64_t feeds = lines.separators[block]; feeds != 0; feeds &= feeds - 1) {
+        const std::size_t end = 64 * block + static_cast<std::size_t>(std::countr_zero(feeds));
+        const std::size_t start = at;
+        at = end + 1;
+        if (!carried.empty()) {
+          carried.append(text, end);
+          take_line(carried);
+          carried.clear();
+          plain = form != Form::scored && bad == 0;
+          continue;
+        }
+        const std::size_t length = end - start - (end > start && text[end - 1] == '\r');
+        if (plain && length - MIN_WORD_LENGTH <= MAX_WORD_LENGTH - MIN_WORD_LENGTH) {
+          // Its letters from two words of the mask, read on into the next block.
+          const unsigned shift = static_cast<unsigned>(start % 64);
+          const std::uint64_t letters = (lines.letters[start / 64] >> shift) |
+                                        ((lines.letters[start / 64 + 1] << 1) << (63 - shift));
+          const std::uint64_t in_word = (std::uint64_t{1} << length) - 1;
+          const char* const word = text + start;
+          const auto bucket = static_cast<std::size_t>(bucket_index(static_cast<int>(length), (word[0] & 31) - 1));
+          unsigned char* const record = ends[bucket];
+          if ((letters & in_word) == in_word && limits[bucket] - record >= static_cast<std::ptrdiff_t>(WIDE_SLACK)) {
+            pack_letters(word, static_cast<int>(length), record);
+            ends[bucket] = record + record_size(static_cast<int>(length));
+            ++counts[bucket];
+            ++number;
+            form = Form::plain;
+            continue;
+          }
+        }
+        take_line({text + start, end - start});
+        plain = form != Form::scored && bad == 0;
       }
-      at = end + 1;
     }
-    carried.assign(text + at, size - at);
+    carried.append(text + at, size - at);
   });
   if (result == IntakeResult::read_error) return RankResult::read_error;
   if (result == IntakeResult::out_of_memory) return RankResult::out_of_memory;

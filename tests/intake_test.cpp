@@ -492,6 +492,13 @@ void expect_masks(wordkiln::Block block, const std::string& context) {
   ASSERT_EQ(portable.letters, letters) << context;
   ASSERT_EQ(fast.separators, separators) << context;
   ASSERT_EQ(fast.letters, letters) << context;
+  std::uint64_t newlines = 0;
+  for (int i = 0; i < 64; ++i)
+    if (block[i] == '\n') newlines |= std::uint64_t{1} << i;
+  for (const wordkiln::BlockMasks lines : {wordkiln::line_masks_portable(block), wordkiln::line_masks(block)}) {
+    ASSERT_EQ(lines.separators, newlines) << context;
+    ASSERT_EQ(lines.letters, letters) << context;
+  }
 }
 
 TEST(PackLetters, FastAndPortableGiveTheRecordsOfPackWord) {
