@@ -578,14 +578,65 @@ void Fitter::unindex_slot(Bucket& b, int bucket, std::size_t slot) {
   ++b.gone;
 }
 
-void Fitter::word(const char* text, int length, std::string_view as_read) {
+namespace {
+
+// A hint that the memory will be read soon; nothing where there is no such hint.
+inline void prefetch(const void* at) {
+#if defined(__GNUC__)
+  __builtin_prefetch(at);
+#else
+  static_cast<void>(at);
+#endif
+}
+
+}  // namespace
+
+void Fitter::flush() {
+  struct Ready {
+    int bucket;
+    std::size_t size;
+    LetterGroups groups;
+    Wide w;
+    std::uint64_t hash;
+    std::size_t group;  // in the bucket's rank table
+  };
+  Ready ready[BATCH];
+  const std::size_t count = given_count_;
+  given_count_ = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Given& g = given_[i];
+    Ready& r = ready[i];
+    r.bucket = bucket_index(g.length, (g.text[0] & 31) - 1);
+    r.size = static_cast<std::size_t>(record_size(g.length));
+    r.groups = letter_groups(g.text, g.length);
+    r.w = wide_of(r.groups, r.size);
+    r.hash = hash_of(r.w);
+    if (ranking_.empty()) {
+      const Bucket& b = buckets_[static_cast<std::size_t>(r.bucket)];
+      if (!b.index.empty()) prefetch(&b.index[4 * place_of(r.hash, b.index.size() / 4)]);
+    } else {
+      const Ranking::Table& t = ranking_.table(r.bucket);
+      r.group = t.entries == 0 ? 0 : place_of(r.hash, t.groups);
+      if (t.entries != 0) prefetch(t.starts.address(r.group));
+    }
+  }
+  if (!ranking_.empty()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Ranking::Table& t = ranking_.table(ready[i].bucket);
+      if (t.entries != 0) prefetch(t.records.data() + t.starts[ready[i].group] * ready[i].size);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const Ready& r = ready[i];
+    take(r.bucket, r.size, r.groups, r.w.head, r.w.tail, r.hash, given_[i].as_read);
+  }
+}
+
+void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std::uint64_t head, unsigned tail,
+                  std::uint64_t hash, std::string_view as_read) {
   const std::uint32_t ordinal = ordinal_++;
-  const int bucket = bucket_index(length, (text[0] & 31) - 1);
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  const std::size_t size = static_cast<std::size_t>(record_size(length));
-  const LetterGroups groups = letter_groups(text, length);
-  const Wide w = wide_of(groups, size);
-  const std::uint64_t hash = hash_of(w);
+  const Wide w{head, tail};
   Ranking::Table* const ranked = ranking_.empty() ? nullptr : &ranking_.table(bucket);
   const std::uint32_t entry = ranked ? find_in(*ranked, size, w, hash) : Ranking::NONE;
   std::uint32_t merit = Ranking::NO_MERIT;
@@ -673,6 +724,7 @@ void Fitter::word(const char* text, int length, std::string_view as_read) {
 }
 
 void Fitter::finish() {
+  flush();
   std::stable_sort(full_left_out_.begin(), full_left_out_.end(),
                    [](const LeftOutWord& x, const LeftOutWord& y) {
                      if (x.bucket != y.bucket) return x.bucket < y.bucket;
@@ -758,6 +810,7 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
   FitCarry carry;
   const auto end_carried = [&] {
     fitter.token(carry.bytes, carry.length, carry.whole, carry.letters, carry.has_letter);
+    fitter.flush();  // the carried text goes with the carry
     carry = FitCarry{};
   };
   const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
@@ -818,6 +871,7 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
       if (keep_whole) carry.whole.assign(text + start, size - start);
       break;
     }
+    fitter.flush();  // the next read takes the place of this one's text
   });
   if (result == IntakeResult::ok && carry.open) end_carried();
   return result;

@@ -149,6 +149,8 @@ class Fitter {
       word(text, static_cast<int>(length), as_read);
     }
   }
+  // Takes the words given and not yet taken: before their text goes.
+  void flush();
   // Puts each bucket's words in list order and sets the store's counts.
   void finish();
 
@@ -184,7 +186,21 @@ class Fitter {
     std::string text;
   };
 
-  void word(const char* text, int length, std::string_view as_read);
+  // Words are taken a few at a time, after the memory that their look-ups
+  // read has been asked for: the look-ups of one wait for none of the others.
+  struct Given {
+    const char* text;
+    int length;
+    std::string_view as_read;
+  };
+  static constexpr std::size_t BATCH = 16;
+
+  void word(const char* text, int length, std::string_view as_read) {
+    given_[given_count_++] = {text, length, as_read};
+    if (given_count_ == BATCH) flush();
+  }
+  void take(int bucket, std::size_t size, const LetterGroups& groups, std::uint64_t head, unsigned tail,
+            std::uint64_t hash, std::string_view as_read);
   // Where a word is in a bucket's index, and the first place it could take.
   struct Place {
     std::size_t found, free;
@@ -199,6 +215,8 @@ class Fitter {
   std::vector<Bucket> buckets_;
   unsigned long long offered_[dictformat::BUCKET_COUNT] = {};
   std::uint32_t ordinal_ = 0;
+  Given given_[BATCH] = {};
+  std::size_t given_count_ = 0;
   LeftOut left_out_;
   bool keeping_dropped_ = false;
   std::vector<LeftOutWord> full_left_out_;
