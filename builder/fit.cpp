@@ -61,7 +61,6 @@ bool letters_only(const char* text, std::size_t length) {
 // After the last record: for wide_of, and for copies of 16 bytes.
 constexpr std::size_t WIDE_SLACK = 16;
 
-
 std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
 
 // Records in a group, on average: a look-up that finds nothing reads as many.
@@ -138,12 +137,9 @@ void size_bits(std::vector<std::uint64_t>& bits, std::size_t count) { bits.assig
 // Ranking
 
 std::uint32_t Ranking::find(int bucket, const unsigned char* record) const {
-  const Wide w = wide_of(record, record_bytes(bucket));
-  return find(bucket, w.head, w.tail, hash_of(w));
-}
-
-std::uint32_t Ranking::find(int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) const {
-  return find_in(tables_[static_cast<std::size_t>(bucket)], record_bytes(bucket), {head, tail}, hash);
+  const std::size_t size = record_bytes(bucket);
+  const Wide w = wide_of(record, size);
+  return find_in(tables_[static_cast<std::size_t>(bucket)], size, w, hash_of(w));
 }
 
 namespace {
@@ -600,7 +596,7 @@ void Fitter::flush() {
     std::uint64_t hash;
     std::size_t group;  // in the bucket's rank table
   };
-  Ready ready[BATCH];
+  Ready ready[BATCH] = {};
   const std::size_t count = given_count_;
   given_count_ = 0;
   for (std::size_t i = 0; i < count; ++i) {

@@ -61,25 +61,13 @@ class Ranking {
   // The entry of a record of the bucket, or NONE; 8 bytes from the
   // record's first may be read.
   std::uint32_t find(int bucket, const unsigned char* record) const;
-  // The same for a record as its first eight bytes, the first the most
-  // significant, and its ninth (0 where it has none), with its hash.
-  std::uint32_t find(int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) const;
   std::uint32_t merit(int bucket, std::uint32_t entry) const {
     return tables_[static_cast<std::size_t>(bucket)].merits[entry];
   }
-  // The list has the entry's word; and whether a fitting holds it now.
-  void note_match(int bucket, std::uint32_t entry) {
-    set_bit(tables_[static_cast<std::size_t>(bucket)].matched, entry, true);
-  }
-  bool held(int bucket, std::uint32_t entry) const {
-    return bit(tables_[static_cast<std::size_t>(bucket)].held, entry);
-  }
+  // Whether a fitting holds the entry's word now.
   void set_held(int bucket, std::uint32_t entry, bool on) {
     set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
   }
-  struct Table;
-  // A bucket's words, for look-ups that go on many times a word.
-  Table& table(int bucket) { return tables_[static_cast<std::size_t>(bucket)]; }
   // How many words each file has, and of them how many matched a word of the list.
   std::vector<std::pair<std::size_t, std::size_t>> matches() const;
 
@@ -88,13 +76,16 @@ class Ranking {
   // so that a look-up reads the few records of one group and nothing else.
   struct Table {
     std::size_t entries = 0;             // records
-    std::vector<unsigned char> records;  // and 8 bytes more, for wide loads
+    std::vector<unsigned char> records;  // and 16 bytes more, for wide loads and copies
     Numbers merits;                      // per entry
     std::size_t groups = 0;
     Numbers starts;  // per group, where its entries start; and where the last ends
+    // Per entry: the list has its word; a fitting holds it now.
     std::vector<std::uint64_t> matched, held;
     std::vector<std::vector<std::uint64_t>> in_file;  // with several files: per file, its entries
   };
+  // A bucket's words, for the look-ups of every word of a list.
+  Table& table(int bucket) { return tables_[static_cast<std::size_t>(bucket)]; }
 
  private:
   static bool bit(const std::vector<std::uint64_t>& bits, std::uint32_t at) {
