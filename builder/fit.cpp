@@ -304,7 +304,9 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
                                         ((lines.letters[start / 64 + 1] << 1) << (63 - shift));
           const std::uint64_t in_word = (std::uint64_t{1} << length) - 1;
           const char* const word = text + start;
-          const auto bucket = static_cast<std::size_t>(bucket_index(static_cast<int>(length), (word[0] & 31) - 1));
+          // Only a word of letters has a bucket.
+          const auto bucket = static_cast<std::size_t>(
+              (letters & in_word) == in_word ? bucket_index(static_cast<int>(length), (word[0] & 31) - 1) : 0);
           unsigned char* const record = ends[bucket];
           if ((letters & in_word) == in_word && limits[bucket] - record >= static_cast<std::ptrdiff_t>(WIDE_SLACK)) {
             pack_letters(word, static_cast<int>(length), record);
