@@ -815,7 +815,6 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
     const char* const text = reinterpret_cast<const char*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size == 0) return;
-    if (size >= READ_CHUNK - 3) prepare_store(fitter.store());
     mark_chunk(bytes, masks);
     std::size_t at = 0;
     if (carry.open) {

@@ -145,7 +145,6 @@ class Fitter {
   // Puts each bucket's words in list order and sets the store's counts.
   void finish();
 
-  WordStore& store() { return store_; }
   const LeftOut& left_out() const { return left_out_; }
   const Dropped& dropped() const { return dropped_; }
   // Words offered to a bucket, duplicates not counted.
