@@ -737,10 +737,24 @@ void Fitter::finish() {
     store_.kept[bucket] = store_.packed[bucket] = static_cast<std::uint16_t>(count);
     store_.skipped[bucket] = 0;
     if (b.keys.empty()) continue;  // no word took another's place: in list order already
-    // Each slot's ordinal above the slot: in the order of the list.
+    // Each slot's ordinal above the slot: in the order of the list. The
+    // words there since the bucket filled have ordinals of their own, each
+    // above every slot's number, which the words from before keep.
     std::vector<std::uint64_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = (b.keys[i] & 0xFFFFFFFFu) << 16 | b.slots[i];
-    std::sort(order.begin(), order.end());
+    std::vector<bool> from_before(count, false);
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint64_t ordinal = b.keys[i] & 0xFFFFFFFFu;
+      if (ordinal < count) {
+        from_before[ordinal] = true;
+      } else {
+        order[after++] = ordinal << 16 | b.slots[i];
+      }
+    }
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(after));
+    std::move_backward(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(after), order.end());
+    for (std::size_t slot = 0, at = 0; slot < count; ++slot)
+      if (from_before[slot]) order[at++] = slot;
     const std::size_t size = static_cast<std::size_t>(record_size(bucket_length(bucket)));
     unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
     moved.resize(count * size);
