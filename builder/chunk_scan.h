@@ -19,7 +19,7 @@ inline constexpr std::size_t READ_CHUNK = 1 << 16;
 inline constexpr std::size_t CHUNK_BLOCKS = READ_CHUNK / 64;
 
 struct BlockMasks {
-  std::uint64_t separators;  // bit i: byte i is a space, CR or LF
+  std::uint64_t separators;  // bit i: byte i is a space, CR or LF (or LF alone, between lines)
   std::uint64_t letters;     // bit i: byte i is A to Z or a to z
 };
 
@@ -31,16 +31,22 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 
 using Block = std::span<const unsigned char, 64>;
 
+// What the separators' mask of a block marks: the bytes between words
+// (space, CR and LF), or those between lines (LF alone).
+enum class Between { words, lines };
+
 // Eight bytes at a time in plain integers: the same on every host, whatever
 // its byte order.
+template <Between between = Between::words>
 inline BlockMasks block_masks_portable(Block block) {
   BlockMasks masks{0, 0};
   for (int word = 0; word < 8; ++word) {
     const unsigned char* b = block.data() + 8 * word;
     std::uint64_t x = 0;
     for (int i = 7; i >= 0; --i) x = (x << 8) | b[i];
-    const std::uint64_t separators =
-        zero_bytes(x ^ every_byte(' ')) | zero_bytes(x ^ every_byte('\r')) | zero_bytes(x ^ every_byte('\n'));
+    std::uint64_t separators = zero_bytes(x ^ every_byte('\n'));
+    if constexpr (between == Between::words)
+      separators |= zero_bytes(x ^ every_byte(' ')) | zero_bytes(x ^ every_byte('\r'));
     // Gathers the eight high bits into one byte, byte i to bit i.
     constexpr std::uint64_t gather = 0x0002040810204081ULL;
     masks.separators |= ((separators * gather) >> 56) << (8 * word);
@@ -49,44 +55,9 @@ inline BlockMasks block_masks_portable(Block block) {
   return masks;
 }
 
-// The same, but with line feeds alone in place of the separators: for
-// files read line by line.
-inline BlockMasks line_masks_portable(Block block) {
-  BlockMasks masks{0, 0};
-  for (int word = 0; word < 8; ++word) {
-    const unsigned char* b = block.data() + 8 * word;
-    std::uint64_t x = 0;
-    for (int i = 7; i >= 0; --i) x = (x << 8) | b[i];
-    constexpr std::uint64_t gather = 0x0002040810204081ULL;
-    masks.separators |= ((zero_bytes(x ^ every_byte('\n')) * gather) >> 56) << (8 * word);
-    masks.letters |= ((letter_bytes(x) * gather) >> 56) << (8 * word);
-  }
-  return masks;
-}
-
-#if defined(__SSE2__) || defined(_M_X64)
-inline BlockMasks line_masks(Block block) {
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i lower = _mm_set1_epi8(0x20);
-  const __m128i shift = _mm_set1_epi8(0x80 - 'a');
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
-  BlockMasks masks{0, 0};
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 16 * part));
-    const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, lower), shift), limit);
-    masks.separators |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
-                        << (16 * part);
-    masks.letters |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(letters)))
-                     << (16 * part);
-  }
-  return masks;
-}
-#else
-inline BlockMasks line_masks(Block block) { return line_masks_portable(block); }
-#endif
-
 #if defined(__SSE2__) || defined(_M_X64)
 // The same with SSE2, which every x86-64 processor has: 16 bytes a step.
+template <Between between = Between::words>
 inline BlockMasks block_masks(Block block) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -98,8 +69,9 @@ inline BlockMasks block_masks(Block block) {
   BlockMasks masks{0, 0};
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 16 * part));
-    const __m128i separators = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, lf));
+    __m128i separators = _mm_cmpeq_epi8(bytes, lf);
+    if constexpr (between == Between::words)
+      separators = _mm_or_si128(separators, _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, cr)));
     const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, lower), shift), limit);
     masks.separators |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(separators)))
                         << (16 * part);
@@ -109,7 +81,10 @@ inline BlockMasks block_masks(Block block) {
   return masks;
 }
 #else
-inline BlockMasks block_masks(Block block) { return block_masks_portable(block); }
+template <Between between = Between::words>
+inline BlockMasks block_masks(Block block) {
+  return block_masks_portable<between>(block);
+}
 #endif
 
 // Working space of one scan: the chunk's separators and letters, one bit per

@@ -270,14 +270,14 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     if (size == 0) return;
     const std::size_t blocks = (size + 63) / 64;
     for (std::size_t block = 0; block < size / 64; ++block) {
-      const BlockMasks m = line_masks(bytes.subspan(64 * block).first<64>());
+      const BlockMasks m = block_masks<Between::lines>(bytes.subspan(64 * block).first<64>());
       lines.separators[block] = m.separators;
       lines.letters[block] = m.letters;
     }
     if (size % 64 != 0) {
       unsigned char tail[64] = {};
       std::memcpy(tail, text + (size - size % 64), size % 64);
-      const BlockMasks m = line_masks(tail);
+      const BlockMasks m = block_masks<Between::lines>(tail);
       lines.separators[size / 64] = m.separators;
       lines.letters[size / 64] = m.letters;
     }

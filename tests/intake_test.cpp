@@ -495,7 +495,8 @@ void expect_masks(wordkiln::Block block, const std::string& context) {
   std::uint64_t newlines = 0;
   for (int i = 0; i < 64; ++i)
     if (block[i] == '\n') newlines |= std::uint64_t{1} << i;
-  for (const wordkiln::BlockMasks lines : {wordkiln::line_masks_portable(block), wordkiln::line_masks(block)}) {
+  for (const wordkiln::BlockMasks lines : {wordkiln::block_masks_portable<wordkiln::Between::lines>(block),
+                                           wordkiln::block_masks<wordkiln::Between::lines>(block)}) {
     ASSERT_EQ(lines.separators, newlines) << context;
     ASSERT_EQ(lines.letters, letters) << context;
   }
