@@ -596,6 +596,7 @@ void Fitter::flush() {
     LetterGroups groups;
     Wide w;
     std::uint64_t hash;
+    bool ranked;        // its bucket looks at the rank files
     std::size_t group;  // in the bucket's rank table
   };
   Ready ready[BATCH] = {};
@@ -609,20 +610,21 @@ void Fitter::flush() {
     r.groups = letter_groups(g.text, g.length);
     r.w = wide_of(r.groups, r.size);
     r.hash = hash_of(r.w);
-    if (ranking_.empty()) {
-      const Bucket& b = buckets_[static_cast<std::size_t>(r.bucket)];
-      if (!b.index.empty()) prefetch(&b.index[4 * place_of(r.hash, b.index.size() / 4)]);
-    } else {
-      const Ranking::Table& t = ranking_.table(r.bucket);
-      r.group = t.entries == 0 ? 0 : place_of(r.hash, t.groups);
-      if (t.entries != 0) prefetch(t.starts.address(r.group));
+    // Only a full bucket looks at the rank files.
+    const Bucket& b = buckets_[static_cast<std::size_t>(r.bucket)];
+    const Ranking::Table* t = ranking_.empty() || b.count < BUCKET_CAPACITY ? nullptr : &ranking_.table(r.bucket);
+    r.ranked = t && t->entries != 0;
+    if (r.ranked) {
+      r.group = place_of(r.hash, t->groups);
+      prefetch(t->starts.address(r.group));
+    } else if (!b.index.empty()) {
+      prefetch(&b.index[4 * place_of(r.hash, b.index.size() / 4)]);
     }
   }
-  if (!ranking_.empty()) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const Ranking::Table& t = ranking_.table(ready[i].bucket);
-      if (t.entries != 0) prefetch(t.records.data() + t.starts[ready[i].group] * ready[i].size);
-    }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!ready[i].ranked) continue;
+    const Ranking::Table& t = ranking_.table(ready[i].bucket);
+    prefetch(t.records.data() + t.starts[ready[i].group] * ready[i].size);
   }
   for (std::size_t i = 0; i < count; ++i) {
     const Ready& r = ready[i];
@@ -630,26 +632,82 @@ void Fitter::flush() {
   }
 }
 
+// Whether a word is held already, as the index or the order of the words
+// held tells; a bucket whose words stop coming in order gets its index.
+Fitter::Place Fitter::find_held(Bucket& b, int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) {
+  if (b.in_order) {
+    if (b.count == 0 || head > b.last_head || (head == b.last_head && tail > b.last_tail)) return {NOWHERE, NOWHERE};
+    b.in_order = false;
+    index_held(b, bucket);
+  }
+  return probe(b, bucket, head, tail, hash);
+}
+
+// Indexes the words held that the ranking does not mark: until the bucket
+// is full, all of them.
+void Fitter::index_held(Bucket& b, int bucket) {
+  b.index.clear();
+  b.unranked = b.gone = 0;
+  if (b.in_order) return;
+  const std::size_t size = record_bytes(bucket);
+  const unsigned char* records = store_.records_of(bucket);
+  for (std::size_t i = 0; i < b.count; ++i) {
+    const std::size_t slot = b.keys.empty() ? i : b.slots[i];
+    if (!b.keys.empty() && (b.keys[i] >> 32) != Ranking::NO_MERIT) continue;
+    const Wide w = wide_of(records + slot * size, size);
+    const std::uint64_t hash = hash_of(w);
+    index_slot(b, bucket, slot, hash, probe(b, bucket, w.head, w.tail, hash).free);
+  }
+}
+
+// A bucket that has just filled: the rank files are looked at for each of
+// its words, once, and from now on for each word that comes.
+void Fitter::rank_full(Bucket& b, int bucket) {
+  const std::size_t size = record_bytes(bucket);
+  const unsigned char* records = store_.records_of(bucket);
+  Ranking::Table& t = ranking_.table(bucket);
+  const std::size_t count = b.count;
+  b.keys.resize(count);
+  b.slots.resize(count);
+  // Filled in list order: a slot's number orders it among the words
+  // before, and every word after has a later ordinal.
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    const Wide w = wide_of(records + slot * size, size);
+    const std::uint32_t e = find_in(t, size, w, hash_of(w));
+    std::uint32_t merit = Ranking::NO_MERIT;
+    if (e != Ranking::NONE) {
+      t.matched[e / 64] |= std::uint64_t{1} << (e % 64);
+      t.held[e / 64] |= std::uint64_t{1} << (e % 64);
+      merit = t.merits[e];
+    }
+    b.keys[slot] = key_of(merit, static_cast<std::uint32_t>(slot));
+    b.slots[slot] = static_cast<std::uint16_t>(slot);
+  }
+  for (std::size_t at = count / 2; at-- > 0;) sift_down(b.keys, b.slots, at);
+  // The words the ranking marks leave the index.
+  index_held(b, bucket);
+}
+
 void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std::uint64_t head, unsigned tail,
                   std::uint64_t hash, std::string_view as_read) {
   const std::uint32_t ordinal = ordinal_++;
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  const Wide w{head, tail};
-  Ranking::Table* const ranked = ranking_.empty() ? nullptr : &ranking_.table(bucket);
-  const std::uint32_t entry = ranked ? find_in(*ranked, size, w, hash) : Ranking::NONE;
+  const std::size_t count = b.count;
+  // Until a bucket is full the rank files decide nothing in it: their
+  // matches are counted at the end, bucket by bucket.
+  Ranking::Table* const ranked = ranking_.empty() || count < BUCKET_CAPACITY ? nullptr : &ranking_.table(bucket);
+  if (ranked && b.keys.empty()) rank_full(b, bucket);
+  const std::uint32_t entry = ranked ? find_in(*ranked, size, {head, tail}, hash) : Ranking::NONE;
   std::uint32_t merit = Ranking::NO_MERIT;
   bool duplicate = false;
-  std::size_t free = NOWHERE;  // for a word no rank file has
-  std::uint64_t* held = nullptr;
-  std::uint64_t held_bit = 0;
+  std::size_t free = NOWHERE;  // for a word the ranking does not mark
   if (entry != Ranking::NONE) {
-    held = &ranked->held[entry / 64];
-    held_bit = std::uint64_t{1} << (entry % 64);
-    ranked->matched[entry / 64] |= held_bit;
-    duplicate = (*held & held_bit) != 0;
+    const std::uint64_t bit = std::uint64_t{1} << (entry % 64);
+    ranked->matched[entry / 64] |= bit;
+    duplicate = (ranked->held[entry / 64] & bit) != 0;
     merit = ranked->merits[entry];
   } else {
-    const Place place = probe(b, bucket, w.head, w.tail, hash);
+    const Place place = find_held(b, bucket, head, tail, hash);
     duplicate = place.found != NOWHERE;
     free = place.free;
   }
@@ -660,7 +718,6 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
   }
   ++offered_[bucket];
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
-  const std::size_t count = b.count;
   if (count < BUCKET_CAPACITY) {
     // Put whole where that stays inside the bucket's records: the slots
     // after it are not yet used.
@@ -673,8 +730,9 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
     }
     ++b.count;
     if (keeping_dropped_) b.texts.emplace_back(as_read);
-    if (held) {
-      *held |= held_bit;
+    if (b.in_order) {
+      b.last_head = head;
+      b.last_tail = tail;
     } else {
       index_slot(b, bucket, count, hash, free);
     }
@@ -688,20 +746,7 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
   const auto leave_out = [&](std::uint32_t m, std::uint32_t o, std::string_view t) {
     if (keeping_dropped_) full_left_out_.push_back({bucket, m, o, std::string(t)});
   };
-  if (ranking_.empty()) return leave_out(merit, ordinal, as_read);
-  if (b.keys.empty()) {
-    // Filled in list order: a slot's number orders it among the words
-    // before, and every word after has a later ordinal.
-    b.keys.resize(count);
-    b.slots.resize(count);
-    for (std::size_t slot = 0; slot < count; ++slot) {
-      const std::uint32_t e = ranking_.find(bucket, records + slot * size);
-      b.keys[slot] = key_of(e == Ranking::NONE ? Ranking::NO_MERIT : ranking_.merit(bucket, e),
-                            static_cast<std::uint32_t>(slot));
-      b.slots[slot] = static_cast<std::uint16_t>(slot);
-    }
-    for (std::size_t at = count / 2; at-- > 0;) sift_down(b.keys, b.slots, at);
-  }
+  if (!ranked) return leave_out(merit, ordinal, as_read);
   const std::uint64_t key = key_of(merit, ordinal);
   if (key >= b.keys.front()) return leave_out(merit, ordinal, as_read);
   const std::uint16_t slot = b.slots.front();
@@ -710,10 +755,10 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
     leave_out(worst_merit, static_cast<std::uint32_t>(b.keys.front()), b.texts[slot]);
     b.texts[slot] = std::string(as_read);
   }
-  if (worst_merit == Ranking::NO_MERIT) {
-    unindex_slot(b, bucket, slot);
-  } else {
+  if (worst_merit != Ranking::NO_MERIT) {
     ranking_.set_held(bucket, ranking_.find(bucket, records + slot * size), false);
+  } else if (!b.in_order) {
+    unindex_slot(b, bucket, slot);
   }
   std::memcpy(records + slot * size, record, size);
   ranking_.set_held(bucket, entry, true);  // a word takes another's place only by its rank
@@ -723,6 +768,20 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
 
 void Fitter::finish() {
   flush();
+  // The rank files' matches among the words of the buckets that never
+  // filled, each bucket's at once.
+  for (int bucket = 0; !ranking_.empty() && bucket < BUCKET_COUNT; ++bucket) {
+    const Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
+    if (!b.keys.empty()) continue;
+    Ranking::Table& t = ranking_.table(bucket);
+    const std::size_t size = record_bytes(bucket);
+    const unsigned char* records = store_.records_of(bucket);
+    for (std::size_t slot = 0; slot < b.count; ++slot) {
+      const Wide w = wide_of(records + slot * size, size);
+      const std::uint32_t e = find_in(t, size, w, hash_of(w));
+      if (e != Ranking::NONE) t.matched[e / 64] |= std::uint64_t{1} << (e % 64);
+    }
+  }
   std::stable_sort(full_left_out_.begin(), full_left_out_.end(),
                    [](const LeftOutWord& x, const LeftOutWord& y) {
                      if (x.bucket != y.bucket) return x.bucket < y.bucket;

@@ -157,15 +157,19 @@ class Fitter {
     std::uint16_t gone = 0;      // places of words taken out of it
     // Once the bucket is full and there are rank files, its slots by rank,
     // the worst on top: each slot's key, its merit above its ordinal, and
-    // the slot. Until then no word takes another's place, and the slots
-    // are in list order.
+    // the slot. Until then no word takes another's place, the slots are in
+    // list order, and the rank files are not looked at.
     std::vector<std::uint64_t> keys;
     std::vector<std::uint16_t> slots;
-    // The words held that no rank file has (those it has, the ranking
-    // marks), by open addressing in groups of four places: slot + 1 and a
-    // few bits of the hash, 0 for none, GONE where a word was taken out;
-    // sized to them.
+    // The words held that the ranking does not mark (until the bucket is
+    // full: all of them), by open addressing in groups of four places:
+    // slot + 1 and a few bits of the hash, 0 for none, GONE where a word
+    // was taken out; sized to them. None while they came in increasing
+    // order: each is then new when it is above the last.
     std::vector<std::uint16_t> index;
+    bool in_order = true;
+    std::uint64_t last_head = 0;  // the last word held, while in order
+    unsigned last_tail = 0;
     std::vector<std::string> texts;  // per slot, as read, when the words left out are kept
   };
   // A word a full bucket left out, until they are put in order.
@@ -197,6 +201,9 @@ class Fitter {
   };
   static constexpr std::size_t NOWHERE = SIZE_MAX;
   Place probe(const Bucket& b, int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) const;
+  Place find_held(Bucket& b, int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash);
+  void index_held(Bucket& b, int bucket);
+  void rank_full(Bucket& b, int bucket);
   void index_slot(Bucket& b, int bucket, std::size_t slot, std::uint64_t hash, std::size_t free);
   void unindex_slot(Bucket& b, int bucket, std::size_t slot);
 

@@ -151,26 +151,35 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
     return word;
   };
   for (int round = 0; round < 12; ++round) {
-    std::string list;
+    std::vector<std::string> words;
     const int tokens = 2000 + static_cast<int>(next(12000));
     for (int i = 0; i < tokens; ++i) {
       const std::uint32_t kind = next(40);
       if (kind == 0) {
-        list += "don't";
+        words.push_back("don't");
       } else if (kind == 1) {
         // Long enough to run over one or two blocks of 64 bytes.
-        list += std::string(16 + next(150), 'Q');
+        words.push_back(std::string(16 + next(150), 'Q'));
       } else if (kind == 2 && next(2)) {
-        list += std::string(40 + next(100), 'z') + "'s";
+        words.push_back(std::string(40 + next(100), 'z') + "'s");
       } else if (kind == 2) {
-        list += "1990";
+        words.push_back("1990");
       } else if (kind == 3) {
-        list += "ox";
+        words.push_back("ox");
       } else {
-        list += random_word(true);
+        words.push_back(random_word(true));
       }
-      list += next(5) == 0 ? "\r\n" : next(2) ? "\n" : " ";
     }
+    // Later rounds: a list in alphabetical order, as tournament and system
+    // lists are, with its repeats next to each other, then with none.
+    const auto before = [](const std::string& x, const std::string& y) { return upper(x) < upper(y); };
+    if (round >= 6) std::stable_sort(words.begin(), words.end(), before);
+    if (round >= 9)
+      words.erase(std::unique(words.begin(), words.end(),
+                              [](const std::string& x, const std::string& y) { return upper(x) == upper(y); }),
+                  words.end());
+    std::string list;
+    for (const std::string& word : words) list += word + (next(5) == 0 ? "\r\n" : next(2) ? "\n" : " ");
     // No rank file, one or two, plain or scored with many ties.
     const int files = round % 3;
     std::vector<std::string> texts;
