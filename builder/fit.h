@@ -61,9 +61,6 @@ class Ranking {
   // The entry of a record of the bucket, or NONE; 8 bytes from the
   // record's first may be read.
   std::uint32_t find(int bucket, const unsigned char* record) const;
-  std::uint32_t merit(int bucket, std::uint32_t entry) const {
-    return tables_[static_cast<std::size_t>(bucket)].merits[entry];
-  }
   // Whether a fitting holds the entry's word now.
   void set_held(int bucket, std::uint32_t entry, bool on) {
     set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
