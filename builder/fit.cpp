@@ -627,6 +627,7 @@ void Fitter::flush() {
   }
   for (std::size_t i = 0; i < count; ++i) {
     const Ready& r = ready[i];
+    --buckets_[static_cast<std::size_t>(r.bucket)].waiting;
     take(r.bucket, r.size, r.groups, r.w.head, r.w.tail, r.hash, given_[i].as_read);
   }
 }
@@ -716,19 +717,8 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
     return;
   }
   ++offered_[bucket];
-  unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   if (count < BUCKET_CAPACITY) {
-    // Put whole where that stays inside the bucket's records: the slots
-    // after it are not yet used.
-    if (count * size + WIDE_WRITE <= BUCKET_CAPACITY * size) {
-      put_groups(groups, records + count * size);
-    } else {
-      unsigned char last[WIDE_WRITE];
-      put_groups(groups, last);
-      std::memcpy(records + count * size, last, size);
-    }
-    ++b.count;
-    if (keeping_dropped_) b.texts.emplace_back(as_read);
+    hold(b, bucket, size, groups, as_read);
     if (b.in_order) {
       b.last_head = head;
       b.last_tail = tail;
@@ -737,6 +727,7 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
     }
     return;
   }
+  unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   unsigned char record[WIDE_WRITE];
   put_groups(groups, record);
   ++left_out_.full_bucket;
@@ -763,6 +754,43 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
   ranking_.set_held(bucket, entry, true);  // a word takes another's place only by its rank
   b.keys.front() = key;
   sift_down(b.keys, b.slots, 0);
+}
+
+void Fitter::hold(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read) {
+  const std::size_t count = b.count;
+  unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
+  // Put whole where that stays inside the bucket's records: the slots
+  // after it are not yet used.
+  if (count * size + WIDE_WRITE <= BUCKET_CAPACITY * size) {
+    put_groups(groups, records + count * size);
+  } else {
+    unsigned char last[WIDE_WRITE];
+    put_groups(groups, last);
+    std::memcpy(records + count * size, last, size);
+  }
+  ++b.count;
+  if (keeping_dropped_) b.texts.emplace_back(as_read);
+}
+
+void Fitter::word(const char* text, int length, std::string_view as_read) {
+  const int bucket = bucket_index(length, (text[0] & 31) - 1);
+  Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
+  if (b.in_order && b.waiting == 0 && b.count < BUCKET_CAPACITY) {
+    const std::size_t size = static_cast<std::size_t>(record_size(length));
+    const LetterGroups groups = letter_groups(text, length);
+    const Wide w = wide_of(groups, size);
+    if (b.count == 0 || w.head > b.last_head || (w.head == b.last_head && w.tail > b.last_tail)) {
+      ++ordinal_;
+      ++offered_[bucket];
+      hold(b, bucket, size, groups, as_read);
+      b.last_head = w.head;
+      b.last_tail = w.tail;
+      return;
+    }
+  }
+  ++b.waiting;
+  given_[given_count_++] = {text, length, as_read};
+  if (given_count_ == BATCH) flush();
 }
 
 void Fitter::finish() {

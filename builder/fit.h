@@ -152,6 +152,7 @@ class Fitter {
     std::uint16_t count = 0;
     std::uint16_t unranked = 0;  // the words in index
     std::uint16_t gone = 0;      // places of words taken out of it
+    std::uint16_t waiting = 0;   // its words in the batch
     // Once the bucket is full and there are rank files, its slots by rank,
     // the worst on top: each slot's key, its merit above its ordinal, and
     // the slot. Until then no word takes another's place, the slots are in
@@ -186,10 +187,12 @@ class Fitter {
   };
   static constexpr std::size_t BATCH = 16;
 
-  void word(const char* text, int length, std::string_view as_read) {
-    given_[given_count_++] = {text, length, as_read};
-    if (given_count_ == BATCH) flush();
-  }
+  // A word that its bucket, not yet full, takes in increasing order, as
+  // most of an alphabetical list, is taken at once: nothing needs its hash.
+  // Any other waits for the batch.
+  void word(const char* text, int length, std::string_view as_read);
+  // Puts a word in the next slot of a bucket that is not full.
+  void hold(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read);
   void take(int bucket, std::size_t size, const LetterGroups& groups, std::uint64_t head, unsigned tail,
             std::uint64_t hash, std::string_view as_read);
   // Where a word is in a bucket's index, and the first place it could take.
