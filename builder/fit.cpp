@@ -495,16 +495,32 @@ Fitter::Fitter(WordStore& store, Ranking& ranking)
 namespace {
 
 // Moves the key at a place of the heap down to where it is no better than
-// the keys above it and no worse than those below.
+// the keys above it and no worse than those below. The hole goes down to a
+// leaf by the worse child, with no branch on which one, and the key comes
+// back up from there: a key that takes the top's place mostly belongs near
+// the leaves.
 void sift_down(std::vector<std::uint64_t>& keys, std::vector<std::uint16_t>& slots, std::size_t at) {
-  const std::size_t count = keys.size();
+  const std::size_t count = keys.size(), top = at;
   const std::uint64_t key = keys[at];
   const std::uint16_t slot = slots[at];
-  for (std::size_t child; (child = 2 * at + 1) < count; at = child) {
-    if (child + 1 < count && keys[child + 1] > keys[child]) ++child;
-    if (keys[child] <= key) break;
+  std::size_t child = 2 * at + 1;
+  for (; child + 1 < count; child = 2 * at + 1) {
+    child += static_cast<std::size_t>(keys[child + 1] > keys[child]);
     keys[at] = keys[child];
     slots[at] = slots[child];
+    at = child;
+  }
+  if (child < count) {
+    keys[at] = keys[child];
+    slots[at] = slots[child];
+    at = child;
+  }
+  while (at > top) {
+    const std::size_t parent = (at - 1) / 2;
+    if (keys[parent] >= key) break;
+    keys[at] = keys[parent];
+    slots[at] = slots[parent];
+    at = parent;
   }
   keys[at] = key;
   slots[at] = slot;
