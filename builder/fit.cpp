@@ -18,26 +18,9 @@ using namespace dictformat;
 
 namespace {
 
-// A record of size bytes as numbers: its first eight bytes, the first the
-// most significant, and its ninth. Records of one bucket are equal when
-// these are. 8 bytes from the record's first may be read.
-struct Wide {
-  std::uint64_t head;
-  unsigned tail;
-  bool operator==(const Wide&) const = default;
-};
-
 Wide wide_of(const unsigned char* record, std::size_t size) {
   const std::uint64_t head = load_big_endian(record);
   return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)), size > 8 ? record[8] : 0u};
-}
-
-// The same from the groups the record is written from: a record just
-// written is not read back while its two stores are on their way.
-Wide wide_of(const LetterGroups& groups, std::size_t size) {
-  const std::uint64_t head = (groups.head << 24) | (groups.tail >> 16);
-  return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)),
-          size > 8 ? static_cast<unsigned>((groups.tail >> 8) & 0xFF) : 0u};
 }
 
 std::uint64_t hash_of(const Wide& w) {
@@ -652,7 +635,7 @@ void Fitter::flush() {
 // held tells; a bucket whose words stop coming in order gets its index.
 Fitter::Place Fitter::find_held(Bucket& b, int bucket, std::uint64_t head, unsigned tail, std::uint64_t hash) {
   if (b.in_order) {
-    if (b.count == 0 || head > b.last_head || (head == b.last_head && tail > b.last_tail)) return {NOWHERE, NOWHERE};
+    if (b.count == 0 || Wide{head, tail} > b.last) return {NOWHERE, NOWHERE};
     b.in_order = false;
     index_held(b, bucket);
   }
@@ -736,8 +719,7 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
   if (count < BUCKET_CAPACITY) {
     hold(b, bucket, size, groups, as_read);
     if (b.in_order) {
-      b.last_head = head;
-      b.last_tail = tail;
+      b.last = {head, tail};
     } else {
       index_slot(b, bucket, count, hash, free);
     }
@@ -772,38 +754,16 @@ void Fitter::take(int bucket, std::size_t size, const LetterGroups& groups, std:
   sift_down(b.keys, b.slots, 0);
 }
 
-void Fitter::hold(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read) {
-  const std::size_t count = b.count;
-  unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
-  // Put whole where that stays inside the bucket's records: the slots
-  // after it are not yet used.
-  if (count * size + WIDE_WRITE <= BUCKET_CAPACITY * size) {
-    put_groups(groups, records + count * size);
-  } else {
-    unsigned char last[WIDE_WRITE];
-    put_groups(groups, last);
-    std::memcpy(records + count * size, last, size);
-  }
+void Fitter::hold_last(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read) {
+  // The bucket's last slot: put whole, the record would run past its records.
+  unsigned char last[WIDE_WRITE];
+  put_groups(groups, last);
+  std::memcpy(store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)] + b.count * size, last, size);
   ++b.count;
   if (keeping_dropped_) b.texts.emplace_back(as_read);
 }
 
-void Fitter::word(const char* text, int length, std::string_view as_read) {
-  const int bucket = bucket_index(length, (text[0] & 31) - 1);
-  Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  if (b.in_order && b.waiting == 0 && b.count < BUCKET_CAPACITY) {
-    const std::size_t size = static_cast<std::size_t>(record_size(length));
-    const LetterGroups groups = letter_groups(text, length);
-    const Wide w = wide_of(groups, size);
-    if (b.count == 0 || w.head > b.last_head || (w.head == b.last_head && w.tail > b.last_tail)) {
-      ++ordinal_;
-      ++offered_[bucket];
-      hold(b, bucket, size, groups, as_read);
-      b.last_head = w.head;
-      b.last_tail = w.tail;
-      return;
-    }
-  }
+void Fitter::wait(Bucket& b, const char* text, int length, std::string_view as_read) {
   ++b.waiting;
   given_[given_count_++] = {text, length, as_read};
   if (given_count_ == BATCH) flush();

@@ -14,6 +14,26 @@
 
 namespace wordkiln {
 
+// A record of size bytes as numbers: its first eight bytes, the first the
+// most significant, and its ninth. Records of one bucket are equal when
+// these are.
+struct Wide {
+  std::uint64_t head;
+  unsigned tail;
+  bool operator==(const Wide&) const = default;
+  bool operator>(const Wide& other) const {
+    return head > other.head || (head == other.head && tail > other.tail);
+  }
+};
+
+// The same from the groups a record is written from: a record just
+// written is not read back while its two stores are on their way.
+inline Wide wide_of(const LetterGroups& groups, std::size_t size) {
+  const std::uint64_t head = (groups.head << 24) | (groups.tail >> 16);
+  return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)),
+          size > 8 ? static_cast<unsigned>((groups.tail >> 8) & 0xFF) : 0u};
+}
+
 enum class RankResult {
   ok,            // the file was read
   bad_line,      // a line is neither a word nor a word and a number: line tells which
@@ -166,8 +186,7 @@ class Fitter {
     // order: each is then new when it is above the last.
     std::vector<std::uint16_t> index;
     bool in_order = true;
-    std::uint64_t last_head = 0;  // the last word held, while in order
-    unsigned last_tail = 0;
+    Wide last{};  // the last word held, while in order
     std::vector<std::string> texts;  // per slot, as read, when the words left out are kept
   };
   // A word a full bucket left out, until they are put in order.
@@ -190,9 +209,34 @@ class Fitter {
   // A word that its bucket, not yet full, takes in increasing order, as
   // most of an alphabetical list, is taken at once: nothing needs its hash.
   // Any other waits for the batch.
-  void word(const char* text, int length, std::string_view as_read);
+  void word(const char* text, int length, std::string_view as_read) {
+    const int bucket = dictformat::bucket_index(length, (text[0] & 31) - 1);
+    Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
+    if (b.in_order && b.waiting == 0 && b.count < BUCKET_CAPACITY) {
+      const auto size = static_cast<std::size_t>(dictformat::record_size(length));
+      const LetterGroups groups = letter_groups(text, length);
+      const Wide w = wide_of(groups, size);
+      if (b.count == 0 || w > b.last) {
+        ++ordinal_;
+        ++offered_[bucket];
+        hold(b, bucket, size, groups, as_read);
+        b.last = w;
+        return;
+      }
+    }
+    wait(b, text, length, as_read);
+  }
+  void wait(Bucket& b, const char* text, int length, std::string_view as_read);
   // Puts a word in the next slot of a bucket that is not full.
-  void hold(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read);
+  void hold(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read) {
+    // Put whole where that stays inside the bucket's records: the slots
+    // after it are not yet used.
+    if (b.count * size + WIDE_WRITE > BUCKET_CAPACITY * size) return hold_last(b, bucket, size, groups, as_read);
+    put_groups(groups, store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)] + b.count * size);
+    ++b.count;
+    if (keeping_dropped_) b.texts.emplace_back(as_read);
+  }
+  void hold_last(Bucket& b, int bucket, std::size_t size, const LetterGroups& groups, std::string_view as_read);
   void take(int bucket, std::size_t size, const LetterGroups& groups, std::uint64_t head, unsigned tail,
             std::uint64_t hash, std::string_view as_read);
   // Where a word is in a bucket's index, and the first place it could take.
