@@ -59,9 +59,10 @@ std::uint32_t find_in(const Ranking::Table& t, std::size_t size, const Wide& w, 
 
 // Puts the table's records, as read, in groups by hash, each record once:
 // a group's records in the order read, each where it was first read. Gives,
-// per entry now, the entry it was first read as; a record read again gives
-// its value to the first reading's, when it is lower.
-std::vector<std::uint32_t> group_table(Ranking::Table& t, std::size_t size, std::vector<double>* values) {
+// per entry now, the entry it was first read as; with the ranks of the
+// records read, best gets each entry's lowest.
+std::vector<std::uint32_t> group_table(Ranking::Table& t, std::size_t size, const Numbers* ranks,
+                                       std::vector<std::uint32_t>* best) {
   const std::size_t count = t.entries;
   const std::size_t groups = std::max<std::size_t>(1, count / GROUP_SIZE);
   const unsigned char* const read = t.records.data();
@@ -80,7 +81,7 @@ std::vector<std::uint32_t> group_table(Ranking::Table& t, std::size_t size, std:
   std::vector<unsigned char> records(count * size + WIDE_SLACK);
   std::vector<std::uint32_t> first;
   first.reserve(count);
-  std::vector<double> best;
+  if (ranks) best->clear();
   t.starts.assign(groups + 1, count);
   std::size_t kept = 0;
   for (std::size_t group = 0; group < groups; ++group) {
@@ -92,13 +93,13 @@ std::vector<std::uint32_t> group_table(Ranking::Table& t, std::size_t size, std:
       std::size_t same = group_start;
       while (same < kept && !(wide_of(records.data() + same * size, size) == w)) ++same;
       if (same < kept) {
-        if (values) best[same] = std::min(best[same], (*values)[e]);
+        if (ranks) (*best)[same] = std::min((*best)[same], (*ranks)[e]);
         continue;
       }
       // Sixteen bytes at once: both have room for them.
       std::memcpy(records.data() + kept * size, read + std::size_t{e} * size, 16);
       first.push_back(e);
-      if (values) best.push_back((*values)[e]);
+      if (ranks) best->push_back((*ranks)[e]);
       ++kept;
     }
   }
@@ -108,7 +109,6 @@ std::vector<std::uint32_t> group_table(Ranking::Table& t, std::size_t size, std:
   t.records.swap(records);
   t.entries = kept;
   t.groups = groups;
-  if (values) values->swap(best);
   return first;
 }
 
@@ -313,104 +313,191 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
     return RankResult::bad_line;
   }
   if (too_many) return RankResult::out_of_memory;
-  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
-    Table& t = tables[static_cast<std::size_t>(bucket)];
-    t.entries = counts[static_cast<std::size_t>(bucket)];
-    if (t.entries == 0) continue;
-    const std::size_t read = t.entries;
-    std::vector<double>& v = values[static_cast<std::size_t>(bucket)];
-    // A word read twice takes its first place, or its best value.
-    const std::vector<std::uint32_t> first = group_table(t, record_bytes(bucket), form == Form::scored ? &v : nullptr);
-    if (form == Form::scored) {
-      t.merits = ranks_of(v);
-      std::vector<double>().swap(v);
-    } else {
-      t.merits.assign(t.entries, read);
-      for (std::size_t e = 0; e < t.entries; ++e) t.merits.set(e, first[e]);
+  Read r;
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket)
+    tables[static_cast<std::size_t>(bucket)].entries = counts[static_cast<std::size_t>(bucket)];
+  if (form == Form::scored) {
+    r.ranks.resize(BUCKET_COUNT);
+    for (std::size_t bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+      r.ranks[bucket] = ranks_of(values[bucket]);
+      std::vector<double>().swap(values[bucket]);
     }
-    size_bits(t.matched, t.entries);
-    size_bits(t.held, t.entries);
   }
-  ++files_;
-  if (files_ == 1) {
-    tables_.swap(tables);
-  } else {
-    merge(tables);
-  }
+  r.tables.swap(tables);
+  read_.push_back(std::move(r));
+  counted_.emplace_back(0, 0);
+  if (files_++ == 0) tables_.resize(BUCKET_COUNT);
   return RankResult::ok;
 }
 
-void Ranking::merge(std::vector<Table>& added) {
-  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
-    Table& t = tables_[static_cast<std::size_t>(bucket)];
-    const Table& a = added[static_cast<std::size_t>(bucket)];
-    const std::size_t size = record_bytes(bucket);
-    const std::size_t before = t.entries;
-    if (t.in_file.empty()) {
-      // Up to now one file, which has every entry.
-      t.in_file.emplace_back((before + 63) / 64, ~std::uint64_t{0});
-      if (before % 64 != 0) t.in_file.back().back() = (std::uint64_t{1} << (before % 64)) - 1;
-    }
-    if (a.entries == 0) {
-      t.in_file.emplace_back();
-      size_bits(t.in_file.back(), before);
-      continue;
-    }
-    // The new file's merit of every entry, old and new; NONE where it lacks the word.
-    std::vector<std::uint32_t> later(before, NONE);
-    std::vector<unsigned char> fresh;
-    for (std::size_t e = 0; e < a.entries; ++e) {
-      const unsigned char* record = a.records.data() + e * size;
-      const std::uint32_t old = find(bucket, record);
-      if (old != NONE) {
-        later[old] = a.merits[e];
+void Ranking::make_ready(int bucket) {
+  ready_[static_cast<std::size_t>(bucket)] = true;
+  const std::size_t size = record_bytes(bucket);
+  for (std::size_t f = 0; f < read_.size(); ++f) {
+    Table t;
+    t.records.swap(read_[f].tables[static_cast<std::size_t>(bucket)].records);
+    t.entries = read_[f].tables[static_cast<std::size_t>(bucket)].entries;
+    if (t.entries != 0) {
+      const std::size_t read = t.entries;
+      if (!read_[f].ranks.empty()) {
+        // A word read twice takes its best value.
+        Numbers& ranks = read_[f].ranks[static_cast<std::size_t>(bucket)];
+        std::vector<std::uint32_t> best;
+        group_table(t, size, &ranks, &best);
+        t.merits.assign(t.entries, ranks.bound());
+        for (std::size_t e = 0; e < t.entries; ++e) t.merits.set(e, best[e]);
+        ranks = Numbers();
       } else {
-        fresh.insert(fresh.end(), record, record + size);
-        later.push_back(a.merits[e]);
+        // A word read twice takes its first place.
+        const std::vector<std::uint32_t> first = group_table(t, size, nullptr, nullptr);
+        t.merits.assign(t.entries, read);
+        for (std::size_t e = 0; e < t.entries; ++e) t.merits.set(e, first[e]);
+      }
+      size_bits(t.matched, t.entries);
+      size_bits(t.held, t.entries);
+    }
+    if (f == 0) {
+      tables_[static_cast<std::size_t>(bucket)] = std::move(t);
+    } else {
+      merge(bucket, t);
+    }
+  }
+}
+
+void Ranking::merge(int bucket, const Table& a) {
+  Table& t = tables_[static_cast<std::size_t>(bucket)];
+  const std::size_t size = record_bytes(bucket);
+  const std::size_t before = t.entries;
+  if (t.in_file.empty()) {
+    // Up to now one file, which has every entry.
+    t.in_file.emplace_back((before + 63) / 64, ~std::uint64_t{0});
+    if (before % 64 != 0) t.in_file.back().back() = (std::uint64_t{1} << (before % 64)) - 1;
+  }
+  if (a.entries == 0) {
+    t.in_file.emplace_back();
+    size_bits(t.in_file.back(), before);
+    return;
+  }
+  // The new file's merit of every entry, old and new; NONE where it lacks the word.
+  std::vector<std::uint32_t> later(before, NONE);
+  std::vector<unsigned char> fresh;
+  for (std::size_t e = 0; e < a.entries; ++e) {
+    const unsigned char* record = a.records.data() + e * size;
+    const std::uint32_t old = find(bucket, record);
+    if (old != NONE) {
+      later[old] = a.merits[e];
+    } else {
+      fresh.insert(fresh.end(), record, record + size);
+      later.push_back(a.merits[e]);
+    }
+  }
+  const std::size_t after = later.size();
+  // The files before decide first; a word new to them ranks below their words.
+  std::vector<std::uint32_t> earlier(after, NONE);
+  for (std::size_t e = 0; e < before; ++e) earlier[e] = t.merits[e];
+  std::vector<std::uint32_t> order(after);
+  std::iota(order.begin(), order.end(), 0u);
+  const auto less = [&](std::uint32_t x, std::uint32_t y) {
+    return earlier[x] != earlier[y] ? earlier[x] < earlier[y] : later[x] < later[y];
+  };
+  std::sort(order.begin(), order.end(), less);
+  std::vector<std::uint32_t> merits(after, NONE);
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && less(order[i - 1], order[i])) ++rank;
+    merits[order[i]] = rank;
+  }
+  // The new words after the old, and the groups anew: no word is there twice.
+  t.records.resize(before * size);
+  t.records.insert(t.records.end(), fresh.begin(), fresh.end());
+  t.records.resize(after * size + WIDE_SLACK);
+  t.entries = after;
+  const std::vector<std::uint32_t> moved = group_table(t, size, nullptr, nullptr);
+  t.merits.assign(after, after);
+  for (std::size_t e = 0; e < after; ++e) t.merits.set(e, merits[moved[e]]);
+  for (auto& bits : t.in_file) {
+    std::vector<std::uint64_t> now;
+    size_bits(now, after);
+    for (std::size_t e = 0; e < after; ++e)
+      if (moved[e] < before && bit(bits, moved[e])) set_bit(now, static_cast<std::uint32_t>(e), true);
+    bits.swap(now);
+  }
+  t.in_file.emplace_back();
+  size_bits(t.in_file.back(), after);
+  for (std::size_t e = 0; e < after; ++e)
+    if (later[moved[e]] != NONE) set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
+  size_bits(t.matched, after);
+  size_bits(t.held, after);
+}
+
+void Ranking::count_held(int bucket, const unsigned char* held, std::size_t count) {
+  if (!ready_[static_cast<std::size_t>(bucket)]) return count_unready(bucket, held, count);
+  Table& t = tables_[static_cast<std::size_t>(bucket)];
+  const std::size_t size = record_bytes(bucket);
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    const Wide w = wide_of(held + slot * size, size);
+    const std::uint32_t e = find_in(t, size, w, hash_of(w));
+    if (e != NONE) t.matched[e / 64] |= std::uint64_t{1} << (e % 64);
+  }
+}
+
+// Every word of the bucket, held or read, goes once into one open-addressed
+// table, the held ones first; a file's word counts when the file first
+// reads it, and matches when it is held. Nothing is grouped or ranked.
+void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t count) {
+  const std::size_t size = record_bytes(bucket);
+  std::size_t total = count;
+  for (const Read& r : read_) total += r.tables[static_cast<std::size_t>(bucket)].entries;
+  if (total == count) return;
+  std::size_t places = 16;
+  while (places < total + total / 2) places *= 2;
+  const std::size_t mask = places - 1;
+  // Per place: 1 + the word's number, 0 for none; the last file that read it.
+  std::vector<std::uint32_t> numbers(places, 0), last(places, NONE);
+  // Numbers: the held words' slots, then each file's records, file after file.
+  std::vector<std::size_t> firsts(read_.size() + 1, count);
+  for (std::size_t f = 0; f < read_.size(); ++f)
+    firsts[f + 1] = firsts[f] + read_[f].tables[static_cast<std::size_t>(bucket)].entries;
+  const auto record_of = [&](std::size_t number) -> const unsigned char* {
+    if (number < count) return held + number * size;
+    std::size_t f = 0;
+    while (number >= firsts[f + 1]) ++f;
+    return read_[f].tables[static_cast<std::size_t>(bucket)].records.data() + (number - firsts[f]) * size;
+  };
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    std::size_t place = hash_of(wide_of(held + slot * size, size)) >> 32 & mask;
+    while (numbers[place] != 0) place = (place + 1) & mask;
+    numbers[place] = static_cast<std::uint32_t>(slot + 1);
+  }
+  for (std::size_t f = 0; f < read_.size(); ++f) {
+    const Table& t = read_[f].tables[static_cast<std::size_t>(bucket)];
+    std::pair<std::size_t, std::size_t>& counts = counted_[f];
+    for (std::size_t e = 0; e < t.entries; ++e) {
+      const Wide w = wide_of(t.records.data() + e * size, size);
+      std::size_t place = hash_of(w) >> 32 & mask;
+      for (;; place = (place + 1) & mask) {
+        const std::uint32_t number = numbers[place];
+        if (number == 0) {
+          numbers[place] = static_cast<std::uint32_t>(firsts[f] + e + 1);
+          last[place] = static_cast<std::uint32_t>(f);
+          ++counts.first;
+          break;
+        }
+        if (wide_of(record_of(number - 1), size) == w) {
+          if (last[place] != f) {
+            last[place] = static_cast<std::uint32_t>(f);
+            ++counts.first;
+            counts.second += number <= count;
+          }
+          break;
+        }
       }
     }
-    const std::size_t after = later.size();
-    // The files before decide first; a word new to them ranks below their words.
-    std::vector<std::uint32_t> earlier(after, NONE);
-    for (std::size_t e = 0; e < before; ++e) earlier[e] = t.merits[e];
-    std::vector<std::uint32_t> order(after);
-    std::iota(order.begin(), order.end(), 0u);
-    const auto less = [&](std::uint32_t x, std::uint32_t y) {
-      return earlier[x] != earlier[y] ? earlier[x] < earlier[y] : later[x] < later[y];
-    };
-    std::sort(order.begin(), order.end(), less);
-    std::vector<std::uint32_t> merits(after, NONE);
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i > 0 && less(order[i - 1], order[i])) ++rank;
-      merits[order[i]] = rank;
-    }
-    // The new words after the old, and the groups anew: no word is there twice.
-    t.records.resize(before * size);
-    t.records.insert(t.records.end(), fresh.begin(), fresh.end());
-    t.records.resize(after * size + WIDE_SLACK);
-    t.entries = after;
-    const std::vector<std::uint32_t> moved = group_table(t, size, nullptr);
-    t.merits.assign(after, after);
-    for (std::size_t e = 0; e < after; ++e) t.merits.set(e, merits[moved[e]]);
-    for (auto& bits : t.in_file) {
-      std::vector<std::uint64_t> now;
-      size_bits(now, after);
-      for (std::size_t e = 0; e < after; ++e)
-        if (moved[e] < before && bit(bits, moved[e])) set_bit(now, static_cast<std::uint32_t>(e), true);
-      bits.swap(now);
-    }
-    t.in_file.emplace_back();
-    size_bits(t.in_file.back(), after);
-    for (std::size_t e = 0; e < after; ++e)
-      if (later[moved[e]] != NONE) set_bit(t.in_file.back(), static_cast<std::uint32_t>(e), true);
-    size_bits(t.matched, after);
-    size_bits(t.held, after);
   }
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() const {
-  std::vector<std::pair<std::size_t, std::size_t>> counts(static_cast<std::size_t>(files_));
+  std::vector<std::pair<std::size_t, std::size_t>> counts(counted_);
   for (const Table& t : tables_) {
     if (files_ == 1) {
       counts[0].first += t.entries;
@@ -775,15 +862,7 @@ void Fitter::finish() {
   // filled, each bucket's at once.
   for (int bucket = 0; !ranking_.empty() && bucket < BUCKET_COUNT; ++bucket) {
     const Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-    if (!b.keys.empty()) continue;
-    Ranking::Table& t = ranking_.table(bucket);
-    const std::size_t size = record_bytes(bucket);
-    const unsigned char* records = store_.records_of(bucket);
-    for (std::size_t slot = 0; slot < b.count; ++slot) {
-      const Wide w = wide_of(records + slot * size, size);
-      const std::uint32_t e = find_in(t, size, w, hash_of(w));
-      if (e != Ranking::NONE) t.matched[e / 64] |= std::uint64_t{1} << (e % 64);
-    }
+    if (b.keys.empty()) ranking_.count_held(bucket, store_.records_of(bucket), b.count);
   }
   std::stable_sort(full_left_out_.begin(), full_left_out_.end(),
                    [](const LeftOutWord& x, const LeftOutWord& y) {

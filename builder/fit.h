@@ -2,6 +2,7 @@
 // files or by the order of the list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,6 +50,8 @@ class Numbers {
     narrow_ ? (wide_.clear(), small_.assign(count, 0)) : (small_.clear(), wide_.assign(count, 0));
   }
   std::uint32_t operator[](std::size_t at) const { return narrow_ ? small_[at] : wide_[at]; }
+  // The bound of assign: one that every number kept is below.
+  std::size_t bound() const { return narrow_ ? UINT16_MAX : UINT32_MAX; }
   void set(std::size_t at, std::uint32_t value) {
     narrow_ ? void(small_[at] = static_cast<std::uint16_t>(value)) : void(wide_[at] = value);
   }
@@ -85,7 +88,14 @@ class Ranking {
   void set_held(int bucket, std::uint32_t entry, bool on) {
     set_bit(tables_[static_cast<std::size_t>(bucket)].held, entry, on);
   }
-  // How many words each file has, and of them how many matched a word of the list.
+  // For a bucket whose table no look-up asked for: counts each file's words
+  // in it, and those of them that are among the count words held, given as
+  // records back to back. Otherwise marks the entries of the words held as
+  // matched. Once for each bucket that never filled, at the end.
+  void count_held(int bucket, const unsigned char* held, std::size_t count);
+  // How many words each file has, and of them how many matched a word of
+  // the list: once count_held has been given the words of the buckets
+  // that never filled.
   std::vector<std::pair<std::size_t, std::size_t>> matches() const;
 
   // The words of one bucket, as records back to back: while a file is
@@ -101,8 +111,13 @@ class Ranking {
     std::vector<std::uint64_t> matched, held;
     std::vector<std::vector<std::uint64_t>> in_file;  // with several files: per file, its entries
   };
-  // A bucket's words, for the look-ups of every word of a list.
-  Table& table(int bucket) { return tables_[static_cast<std::size_t>(bucket)]; }
+  // A bucket's words, for the look-ups of every word of a list. A bucket's
+  // records are grouped, and the files' tables merged, only when its table
+  // is first asked for: most buckets never need theirs.
+  Table& table(int bucket) {
+    if (!ready_[static_cast<std::size_t>(bucket)]) make_ready(bucket);
+    return tables_[static_cast<std::size_t>(bucket)];
+  }
 
  private:
   static bool bit(const std::vector<std::uint64_t>& bits, std::uint32_t at) {
@@ -112,10 +127,22 @@ class Ranking {
     const std::uint64_t mask = std::uint64_t{1} << (at % 64);
     bits[at / 64] = on ? bits[at / 64] | mask : bits[at / 64] & ~mask;
   }
-  void merge(std::vector<Table>& added);
+  void make_ready(int bucket);
+  void merge(int bucket, const Table& added);
+  void count_unready(int bucket, const unsigned char* held, std::size_t count);
 
+  // Each file as read: each bucket's records in the file's order, repeats
+  // and all, and of a scored file their values' ranks, lower is better.
+  struct Read {
+    std::vector<Table> tables;
+    std::vector<Numbers> ranks;  // empty for a plain file
+  };
   int files_ = 0;
+  std::vector<Read> read_;
   std::vector<Table> tables_;
+  std::array<bool, dictformat::BUCKET_COUNT> ready_{};
+  // Per file: its words, and those matched, in the buckets counted by count_unready.
+  std::vector<std::pair<std::size_t, std::size_t>> counted_;
 };
 
 // What a fitting left out, by cause.
