@@ -928,18 +928,6 @@ std::size_t next_separator(const ScanMasks& masks, std::size_t from, std::size_t
   return std::min(64 * block + static_cast<std::size_t>(std::countr_zero(bits)), size);
 }
 
-std::size_t next_token(const ScanMasks& masks, std::size_t from, std::size_t size) {
-  const std::size_t blocks = (size + 63) / 64;
-  std::size_t block = from / 64;
-  if (block >= blocks) return size;
-  std::uint64_t bits = ~masks.separators[block] & (~std::uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++block == blocks) return size;
-    bits = ~masks.separators[block];
-  }
-  return std::min(64 * block + static_cast<std::size_t>(std::countr_zero(bits)), size);
-}
-
 // Whether every byte from start to end is a letter, and whether any is.
 void letters_between(const ScanMasks& masks, std::size_t start, std::size_t end, bool& all, bool& any) {
   all = true;
@@ -971,10 +959,10 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
     const std::size_t size = bytes.size();
     if (size == 0) return;
     mark_chunk(bytes, masks);
-    std::size_t at = 0;
-    if (carry.open) {
+    const bool opened = carry.open;
+    if (opened) {
       // The token that a read before this one left open.
-      at = next_separator(masks, 0, size);
+      const std::size_t at = next_separator(masks, 0, size);
       bool all = true, any = false;
       letters_between(masks, 0, at, all, any);
       carry.letters = carry.letters && all;
@@ -986,42 +974,50 @@ IntakeResult collect_to_fit(std::FILE* input, Fitter& fitter) {
       if (at == size) return;
       end_carried();
     }
-    for (;;) {
-      const std::size_t start = next_token(masks, at, size);
-      if (start == size) break;
-      bool letters = true, has_letter = false;
-      // Most tokens end within 64 bytes: their end and letters come from two
-      // words of each mask, read on into the next block.
-      const std::size_t block = start / 64;
-      const unsigned shift = static_cast<unsigned>(start % 64);
-      const std::uint64_t ahead =
-          (masks.separators[block] >> shift) | ((masks.separators[block + 1] << 1) << (63 - shift));
-      if (ahead != 0) {
-        const unsigned length = static_cast<unsigned>(std::countr_zero(ahead));
-        const std::uint64_t in_token = (std::uint64_t{1} << length) - 1;
-        const std::uint64_t letter_bits =
-            ((masks.letters[block] >> shift) | ((masks.letters[block + 1] << 1) << (63 - shift))) & in_token;
-        letters = letter_bits == in_token;
-        has_letter = letter_bits != 0;
-        at = std::min(start + length, size);
-      } else {
-        at = next_separator(masks, start, size);
-        letters_between(masks, start, at, letters, has_letter);
+    // The tokens start where a separator ends, block by block, as the
+    // masks tell: nothing is searched for.
+    const std::size_t blocks = (size + 63) / 64;
+    std::uint64_t previous = opened ? 0 : 1;  // whether the byte before the block is a separator
+    for (std::size_t block = 0; block < blocks; ++block) {
+      const std::uint64_t here = masks.separators[block], next = masks.separators[block + 1];
+      const std::uint64_t letters_here = masks.letters[block], letters_next = masks.letters[block + 1];
+      std::uint64_t starts = ~here & ((here << 1) | previous);
+      previous = here >> 63;
+      for (; starts != 0; starts &= starts - 1) {
+        const unsigned shift = static_cast<unsigned>(std::countr_zero(starts));
+        const std::size_t start = 64 * block + shift;
+        bool letters = true, has_letter = false;
+        std::size_t end;
+        // Most tokens end within 64 bytes: their end and letters come from
+        // two words of each mask, read on into the next block.
+        const std::uint64_t ahead = (here >> shift) | ((next << 1) << (63 - shift));
+        if (ahead != 0) {
+          const unsigned length = static_cast<unsigned>(std::countr_zero(ahead));
+          const std::uint64_t in_token = (std::uint64_t{1} << length) - 1;
+          const std::uint64_t letter_bits =
+              ((letters_here >> shift) | ((letters_next << 1) << (63 - shift))) & in_token;
+          letters = letter_bits == in_token;
+          has_letter = letter_bits != 0;
+          end = start + length;
+        } else {
+          end = next_separator(masks, start, size);
+          letters_between(masks, start, end, letters, has_letter);
+        }
+        if (end < size) {
+          fitter.token(text + start, end - start,
+                       keep_whole ? std::string_view(text + start, end - start) : std::string_view(), letters,
+                       has_letter);
+          continue;
+        }
+        // Still open at the end of the read: it goes on into the next one.
+        carry.open = true;
+        carry.length = size - start;
+        std::memcpy(carry.bytes, text + start, std::min<std::size_t>(carry.length, MAX_WORD_LENGTH + 1));
+        carry.letters = letters;
+        carry.has_letter = has_letter;
+        if (keep_whole) carry.whole.assign(text + start, size - start);
+        break;
       }
-      if (at < size) {
-        fitter.token(text + start, at - start,
-                     keep_whole ? std::string_view(text + start, at - start) : std::string_view(), letters,
-                     has_letter);
-        continue;
-      }
-      // Still open at the end of the read: it goes on into the next one.
-      carry.open = true;
-      carry.length = size - start;
-      std::memcpy(carry.bytes, text + start, std::min<std::size_t>(carry.length, MAX_WORD_LENGTH + 1));
-      carry.letters = letters;
-      carry.has_letter = has_letter;
-      if (keep_whole) carry.whole.assign(text + start, size - start);
-      break;
     }
     fitter.flush();  // the next read takes the place of this one's text
   });
