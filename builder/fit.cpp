@@ -443,51 +443,62 @@ void Ranking::count_held(int bucket, const unsigned char* held, std::size_t coun
 
 // Every word of the bucket, held or read, goes once into one open-addressed
 // table, the held ones first; a file's word counts when the file first
-// reads it, and matches when it is held. Nothing is grouped or ranked.
+// reads it, and matches when it is held. Nothing is grouped or ranked. The
+// table serves every bucket in turn: a place is empty for a bucket unless
+// it bears the bucket's stamp, so it is never cleared.
 void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t count) {
+  const auto b = static_cast<std::size_t>(bucket);
   const std::size_t size = record_bytes(bucket);
   std::size_t total = count;
-  for (const Read& r : read_) total += r.tables[static_cast<std::size_t>(bucket)].entries;
+  for (const Read& r : read_) total += r.tables[b].entries;
   if (total == count) return;
+  // A place: the stamp, the last file that read the word, the word's number.
+  constexpr unsigned FILE_SHIFT = 32, STAMP_SHIFT = 55;
+  constexpr std::uint64_t FILE_FIELD = (std::uint64_t{1} << (STAMP_SHIFT - FILE_SHIFT)) - 1;
+  if (total > UINT32_MAX || read_.size() >= FILE_FIELD) {
+    make_ready(bucket);
+    return count_held(bucket, held, count);
+  }
   std::size_t places = 16;
   while (places < total + total / 2) places *= 2;
+  if (counting_.size() < places) counting_.assign(places, 0);
+  std::uint64_t* const table = counting_.data();
   const std::size_t mask = places - 1;
-  // Per place: 1 + the word's number, 0 for none; the last file that read it.
-  std::vector<std::uint32_t> numbers(places, 0), last(places, NONE);
+  const std::uint64_t stamp = static_cast<std::uint64_t>(b + 1) << STAMP_SHIFT;
+  const auto taken = [stamp](std::uint64_t place) { return (place & (~std::uint64_t{0} << STAMP_SHIFT)) == stamp; };
   // Numbers: the held words' slots, then each file's records, file after file.
   std::vector<std::size_t> firsts(read_.size() + 1, count);
-  for (std::size_t f = 0; f < read_.size(); ++f)
-    firsts[f + 1] = firsts[f] + read_[f].tables[static_cast<std::size_t>(bucket)].entries;
+  for (std::size_t f = 0; f < read_.size(); ++f) firsts[f + 1] = firsts[f] + read_[f].tables[b].entries;
   const auto record_of = [&](std::size_t number) -> const unsigned char* {
     if (number < count) return held + number * size;
     std::size_t f = 0;
     while (number >= firsts[f + 1]) ++f;
-    return read_[f].tables[static_cast<std::size_t>(bucket)].records.data() + (number - firsts[f]) * size;
+    return read_[f].tables[b].records.data() + (number - firsts[f]) * size;
   };
   for (std::size_t slot = 0; slot < count; ++slot) {
     std::size_t place = hash_of(wide_of(held + slot * size, size)) >> 32 & mask;
-    while (numbers[place] != 0) place = (place + 1) & mask;
-    numbers[place] = static_cast<std::uint32_t>(slot + 1);
+    while (taken(table[place])) place = (place + 1) & mask;
+    table[place] = stamp | FILE_FIELD << FILE_SHIFT | slot;
   }
   for (std::size_t f = 0; f < read_.size(); ++f) {
-    const Table& t = read_[f].tables[static_cast<std::size_t>(bucket)];
+    const Table& t = read_[f].tables[b];
     std::pair<std::size_t, std::size_t>& counts = counted_[f];
+    const std::uint64_t file = static_cast<std::uint64_t>(f) << FILE_SHIFT;
     for (std::size_t e = 0; e < t.entries; ++e) {
       const Wide w = wide_of(t.records.data() + e * size, size);
-      std::size_t place = hash_of(w) >> 32 & mask;
-      for (;; place = (place + 1) & mask) {
-        const std::uint32_t number = numbers[place];
-        if (number == 0) {
-          numbers[place] = static_cast<std::uint32_t>(firsts[f] + e + 1);
-          last[place] = static_cast<std::uint32_t>(f);
+      for (std::size_t place = hash_of(w) >> 32 & mask;; place = (place + 1) & mask) {
+        const std::uint64_t there = table[place];
+        if (!taken(there)) {
+          table[place] = stamp | file | (firsts[f] + e);
           ++counts.first;
           break;
         }
-        if (wide_of(record_of(number - 1), size) == w) {
-          if (last[place] != f) {
-            last[place] = static_cast<std::uint32_t>(f);
+        const std::size_t number = there & UINT32_MAX;
+        if (wide_of(record_of(number), size) == w) {
+          if ((there >> FILE_SHIFT & FILE_FIELD) != f) {
+            table[place] = stamp | file | number;
             ++counts.first;
-            counts.second += number <= count;
+            counts.second += number < count;
           }
           break;
         }

@@ -143,6 +143,7 @@ class Ranking {
   std::array<bool, dictformat::BUCKET_COUNT> ready_{};
   // Per file: its words, and those matched, in the buckets counted by count_unready.
   std::vector<std::pair<std::size_t, std::size_t>> counted_;
+  std::vector<std::uint64_t> counting_;  // count_unready's table
 };
 
 // What a fitting left out, by cause.
