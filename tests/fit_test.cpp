@@ -150,6 +150,13 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
         if (next(2)) c = static_cast<char>(c + 32);
     return word;
   };
+  // Three-letter words of four buckets that never fill, in the lists and
+  // the rank files alike: their matches are counted apart from the others'.
+  const auto short_word = [&] {
+    std::string word = {static_cast<char>('C' + next(4)), static_cast<char>('A' + next(5)),
+                        static_cast<char>('a' + next(5))};
+    return next(2) ? upper(word) : word;
+  };
   for (int round = 0; round < 12; ++round) {
     std::vector<std::string> words;
     const int tokens = 2000 + static_cast<int>(next(12000));
@@ -166,6 +173,8 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
         words.push_back("1990");
       } else if (kind == 3) {
         words.push_back("ox");
+      } else if (kind == 4) {
+        words.push_back(short_word());
       } else {
         words.push_back(random_word(true));
       }
@@ -190,7 +199,7 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
       std::map<std::string, double> rank;
       double order = 0;
       for (int i = 0; i < 3000; ++i) {
-        const std::string word = random_word(true);
+        const std::string word = i % 5 == 0 ? short_word() : random_word(true);
         const double score = static_cast<double>(next(20));
         text += scored ? word + (i % 2 ? "," : "\t") + std::to_string(static_cast<int>(score)) + "\n"
                        : word + "\n";
@@ -213,6 +222,18 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
     EXPECT_EQ(out.not_letters, expected.not_letters) << round;
     EXPECT_EQ(out.too_long, expected.too_long) << round;
     EXPECT_EQ(out.full_bucket + out.duplicate, expected.dropped) << round;
+    // Each file's words, and those of them in the list.
+    std::set<std::string> in_list;
+    for (const std::string& word : words)
+      if (word.size() >= 2 && word.size() <= 15 && std::all_of(word.begin(), word.end(), is_letter))
+        in_list.insert(upper(word));
+    const auto matches = ranking_->matches();
+    ASSERT_EQ(matches.size(), ranks.size());
+    for (std::size_t f = 0; f < ranks.size(); ++f) {
+      std::size_t matched = 0;
+      for (const auto& [word, value] : ranks[f]) matched += in_list.count(word);
+      EXPECT_EQ(matches[f], std::make_pair(ranks[f].size(), matched)) << "round " << round << " file " << f;
+    }
   }
 }
 
