@@ -449,8 +449,9 @@ void Ranking::count_held(int bucket, const unsigned char* held, std::size_t coun
 void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t count) {
   const auto b = static_cast<std::size_t>(bucket);
   const std::size_t size = record_bytes(bucket);
-  std::size_t total = count;
-  for (const Read& r : read_) total += r.tables[b].entries;
+  const std::size_t total = std::accumulate(read_.begin(), read_.end(), count, [b](std::size_t sum, const Read& r) {
+    return sum + r.tables[b].entries;
+  });
   if (total == count) return;
   // A place: the stamp, the last file that read the word, the word's number.
   constexpr unsigned FILE_SHIFT = 32, STAMP_SHIFT = 55;
@@ -462,7 +463,7 @@ void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t c
   std::size_t places = 16;
   while (places < total + total / 2) places *= 2;
   if (counting_.size() < places) counting_.assign(places, 0);
-  std::uint64_t* const table = counting_.data();
+  std::uint64_t* const at = counting_.data();
   const std::size_t mask = places - 1;
   const std::uint64_t stamp = static_cast<std::uint64_t>(b + 1) << STAMP_SHIFT;
   const auto taken = [stamp](std::uint64_t place) { return (place & (~std::uint64_t{0} << STAMP_SHIFT)) == stamp; };
@@ -477,8 +478,8 @@ void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t c
   };
   for (std::size_t slot = 0; slot < count; ++slot) {
     std::size_t place = hash_of(wide_of(held + slot * size, size)) >> 32 & mask;
-    while (taken(table[place])) place = (place + 1) & mask;
-    table[place] = stamp | FILE_FIELD << FILE_SHIFT | slot;
+    while (taken(at[place])) place = (place + 1) & mask;
+    at[place] = stamp | FILE_FIELD << FILE_SHIFT | slot;
   }
   for (std::size_t f = 0; f < read_.size(); ++f) {
     const Table& t = read_[f].tables[b];
@@ -487,16 +488,16 @@ void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t c
     for (std::size_t e = 0; e < t.entries; ++e) {
       const Wide w = wide_of(t.records.data() + e * size, size);
       for (std::size_t place = hash_of(w) >> 32 & mask;; place = (place + 1) & mask) {
-        const std::uint64_t there = table[place];
+        const std::uint64_t there = at[place];
         if (!taken(there)) {
-          table[place] = stamp | file | (firsts[f] + e);
+          at[place] = stamp | file | (firsts[f] + e);
           ++counts.first;
           break;
         }
         const std::size_t number = there & UINT32_MAX;
         if (wide_of(record_of(number), size) == w) {
           if ((there >> FILE_SHIFT & FILE_FIELD) != f) {
-            table[place] = stamp | file | number;
+            at[place] = stamp | file | number;
             ++counts.first;
             counts.second += number < count;
           }
