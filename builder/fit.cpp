@@ -326,7 +326,7 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   r.tables.swap(tables);
   read_.push_back(std::move(r));
   counted_.emplace_back(0, 0);
-  if (files_++ == 0) tables_.resize(BUCKET_COUNT);
+  if (read_.size() == 1) tables_.resize(BUCKET_COUNT);
   return RankResult::ok;
 }
 
@@ -511,7 +511,7 @@ void Ranking::count_unready(int bucket, const unsigned char* held, std::size_t c
 std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() const {
   std::vector<std::pair<std::size_t, std::size_t>> counts(counted_);
   for (const Table& t : tables_) {
-    if (files_ == 1) {
+    if (read_.size() == 1) {
       counts[0].first += t.entries;
       for (const std::uint64_t m : t.matched) counts[0].second += static_cast<std::size_t>(std::popcount(m));
       continue;

@@ -80,7 +80,7 @@ class Ranking {
   // Before the first look-up.
   void finish() {}
 
-  bool empty() const { return files_ == 0; }
+  bool empty() const { return read_.empty(); }
   // The entry of a record of the bucket, or NONE; 8 bytes from the
   // record's first may be read.
   std::uint32_t find(int bucket, const unsigned char* record) const;
@@ -137,7 +137,6 @@ class Ranking {
     std::vector<Table> tables;
     std::vector<Numbers> ranks;  // empty for a plain file
   };
-  int files_ = 0;
   std::vector<Read> read_;
   std::vector<Table> tables_;
   std::array<bool, dictformat::BUCKET_COUNT> ready_{};
