@@ -27,8 +27,11 @@
     rankInput.files = all.files;
   }
   rankInput.addEventListener('change', () => {
-    // The control holds the files of this choice only.
-    ranks.push(...rankInput.files);
+    // The files of this choice, in place of those the control held (or, from
+    // some test drivers, after them): a file already listed stays in its place.
+    const listed = (file) => ranks.some((rank) => rank.name === file.name && rank.size === file.size &&
+      rank.lastModified === file.lastModified);
+    ranks.push(...[...rankInput.files].filter((file) => !listed(file)));
     showRanks();
   });
   rankClear.addEventListener('click', () => {
