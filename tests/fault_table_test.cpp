@@ -216,11 +216,11 @@ std::vector<Row> rows() {
   r.push_back(kiln("CR-only line ends", "ox\rox\r", 0, kEncoded, "", two_ox));
   // Paths.
   r.push_back({"word list is a folder", Program::wordkiln, {}, {"dir"}, {"dir", "o.dct"}, -1, 1, "",
-               "Error reading input file: Is a directory\n", {{"o.dct", std::string(24, '\0')}}, {}, true});
+               "Error reading input file: Is a directory\n", {}, {"o.dct"}, true});
   r.push_back({"dictionary output is a folder", Program::wordkiln, {{"w.txt", "ox"}}, {"dir"}, {"w.txt", "dir"}, -1, 1,
                "", "Error opening output file: Is a directory\n", {{"w.txt", "ox"}}, {}, true});
   r.push_back({"dictionary input is a folder", Program::wordsift, {}, {"dir"}, {"dir", "out.txt"}, -1, 1, "",
-               counts_error, {{"out.txt", ""}}, {}, true});
+               counts_error, {}, {"out.txt"}, true});
   r.push_back({"listing output is a folder", Program::wordsift, {{"in.dct", three}}, {"dir"}, {"in.dct", "dir"}, -1, 1,
                "", "Could not open dir\n", {{"in.dct", three}}, {}, false});
   r.push_back({"game is a folder", Program::wordhook, {}, {"dir"}, {"dir", "X.DCT"}, -1, 1, "",

@@ -69,6 +69,9 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "  --                end the options: the next argument is the word list,\n"
       "                    whatever it starts with\n";
   const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
+  const std::string fitted_one =
+      "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
+      "letters\n";
   const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
   const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
   struct Case {
@@ -87,13 +90,14 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
       {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
        untouched},
-      {{"words.txt", "out.dct", "--fit"}, 1, "", plain_usage, untouched},
+      // Options anywhere, as GNU programs take them, until a -- of their own.
+      {{"words.txt", "out.dct", "--fit"}, 0, kEncoded, fitted_one, built},
+      {{"words.txt", "--", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
       {{"--rank"}, 1, "", name + ": option --rank needs a value\n" + usage_with_options, untouched},
       {{"--fit", "words.txt"}, 1, "", plain_usage, untouched},
       {{"--", "--w.txt", "out.dct"}, 0, kEncoded, "", built},
       {{"--", "words.txt", "out.dct"}, 0, kEncoded, "", built},
-      // Options end at the first path: what follows is a path.
-      {{"words.txt", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
+      {{"words.txt", "--help"}, 0, help, "", untouched},
       {{"--"}, 1, "", plain_usage, untouched},
       {{"--", "words.txt"}, 1, "", plain_usage, untouched},
   };
@@ -102,7 +106,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
     dir.write("words.txt", "CAT\n");
     dir.write("--w.txt", "CAT\n");
     const harness::RunResult r = dir.run(Program::wordkiln, c.args);
-    const std::string label = c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)";
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
     EXPECT_EQ(r.status, c.status) << label;
     EXPECT_EQ(r.out, host_text(c.out)) << label;
     EXPECT_EQ(r.err, host_text(c.err)) << label;
@@ -497,15 +502,25 @@ TEST(Wordkiln, SameFileByAnyPathIsRefusedAndLeftAlone) {
   }
 }
 
+// The whole list is read before the output is cut: a list that cannot be
+// read leaves a new output uncreated and an old one as it was.
 TEST(Wordkiln, InputThatCannotBeReadIsAnError) {
   if (harness::windows_host()) GTEST_SKIP() << "a folder does not open as a file there";
-  TempDir dir;
-  std::filesystem::create_directory(dir.file("folder"));
-  const harness::RunResult r = dir.run(Program::wordkiln, {"folder", "out.dct"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error reading input file: Is a directory\n");
-  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), std::string(24, '\0')));
+  const std::string earlier = std::string(1792, '\0') + "\xC8";
+  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    if (before) dir.write("out.dct", *before);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"folder", "out.dct"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error reading input file: Is a directory\n");
+    if (before) {
+      EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *before));
+    } else {
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"folder"});
+    }
+  }
 }
 
 // A device is written as before: only regular files are looked at first.
