@@ -119,7 +119,8 @@ int Output::open(const char* path, bool text, std::size_t look) {
 
 std::FILE* Output::start() {
   started_ = true;
-  if (identity_.regular) {
+  // Nothing to cut in a file found empty (Wine's cut needs a free block).
+  if (identity_.regular && size_ != 0) {
     const HANDLE handle = handle_of(stream_);
     const LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
@@ -198,7 +199,7 @@ int Output::open(const char* path, bool, std::size_t look) {
 
 std::FILE* Output::start() {
   started_ = true;
-  if (identity_.regular && ftruncate(fileno(stream_), 0) != 0) return nullptr;
+  if (identity_.regular && size_ != 0 && ftruncate(fileno(stream_), 0) != 0) return nullptr;
   return stream_;
 }
 
