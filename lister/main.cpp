@@ -44,7 +44,7 @@ void print_help(const char* name) {
       "                    left as it is: the two names may be swapped)\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
-      "  --                end the options: the next argument is the dictionary,\n"
+      "  --                end the options: every argument after it is a path,\n"
       "                    whatever it starts with\n";
   cli::output(text.c_str());
 }

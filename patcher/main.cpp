@@ -153,7 +153,7 @@ void print_help(const char* name) {
       "                    change nothing: note it, to patch it back later\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
-      "  --                end the options: the next argument is the game file,\n"
+      "  --                end the options: every argument after it is a path,\n"
       "                    whatever it starts with\n";
   cli::output(text.c_str());
 }

@@ -67,7 +67,7 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "                    left as it is: the two names may be swapped)\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
-      "  --                end the options: the next argument is the word list,\n"
+      "  --                end the options: every argument after it is a path,\n"
       "                    whatever it starts with\n";
   const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
   const std::string fitted_one =

@@ -476,7 +476,7 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
            "                    left as it is: the two names may be swapped)\n"
            "  --help            show this help and end\n"
            "  --version         show the program's version and end\n"
-           "  --                end the options: the next argument is the dictionary,\n"
+           "  --                end the options: every argument after it is a path,\n"
            "                    whatever it starts with\n",
        "", {{"in.dct", kThreeWords}}},
       on(Hosts::windows, {"the listing to NUL", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "NUL"}, 0,
