@@ -113,7 +113,7 @@ struct Request {
   bool force = false;
 };
 
-// The options in front of the paths; nothing, after its message, when the
+// The options and the paths; nothing, after its message, when the
 // run ends with them.
 std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";

@@ -74,20 +74,17 @@ int Output::open(const char* path, bool text, std::size_t look) {
   std::u16string name;
   if (!utf16_from_utf8(path, name)) return EINVAL;
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  // A console, NUL or a pipe is written as before, and only written.
-  const FileIdentity named = identify_path(path);
-  HANDLE probe = CreateFileW(wide(name), 0, share, nullptr, OPEN_EXISTING, 0, nullptr);
-  const bool special = !named.known && probe != INVALID_HANDLE_VALUE && GetFileType(probe) != FILE_TYPE_DISK;
-  if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-  HANDLE handle = CreateFileW(wide(name), special ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                              special ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(wide(name), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD error = GetLastError();
-  if (handle == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED && !special) {
+  // Write only: a file that may not be read, and CON, which is the console's
+  // output only when it is opened for writing alone.
+  if (handle == INVALID_HANDLE_VALUE && (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_PARAMETER)) {
     handle = CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     error = GetLastError();
   }
   if (handle == INVALID_HANDLE_VALUE) return errno_of(error);
-  created_ = !special && error != ERROR_ALREADY_EXISTS;
+  created_ = GetFileType(handle) == FILE_TYPE_DISK && error != ERROR_ALREADY_EXISTS;
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), text ? _O_TEXT : _O_BINARY);
   if (descriptor < 0) {
     CloseHandle(handle);
