@@ -80,7 +80,8 @@ int Output::open(const char* path, bool text, std::size_t look) {
   // Write only: a file that may not be read, and CON, which is the console's
   // output only when it is opened for writing alone.
   if (handle == INVALID_HANDLE_VALUE && (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_PARAMETER)) {
-    handle = CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle =
+        CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     error = GetLastError();
   }
   if (handle == INVALID_HANDLE_VALUE) return errno_of(error);

@@ -144,7 +144,8 @@ Ending list(int argc, char** argv) {
     // A dictionary too short for its counts leaves an empty listing.
     cli::report("Failed to read word counts\n");
     std::fclose(input);
-    if (const int error = listing_file.close(); error != 0) cli::report_system_error("Error writing output file", error);
+    if (const int error = listing_file.close(); error != 0)
+      cli::report_system_error("Error writing output file", error);
     return {1};
   }
   // A pipe or a terminal that standard output goes to as well

@@ -73,9 +73,9 @@ enum class ShowResult {
 // The name the game loads now, read after the same size check as a patch.
 struct Shown {
   ShowResult result;
-  long long size = 0;  // the size found, for wrong_size
-  int error = 0;       // errno of a failed open or read
-  std::string name{};  // up to its zero byte, at most MAX_NAME_LENGTH bytes
+  long long size = 0;   // the size found, for wrong_size
+  int error = 0;        // errno of a failed open or read
+  std::string name{};   // up to its zero byte, at most MAX_NAME_LENGTH bytes
   bool folder = false;  // for not_regular
 };
 

@@ -17,7 +17,8 @@ void run_all(const std::vector<Route>& table) {
     harness::TempDir dir;
     for (const fixtures::File& file : route.files) dir.write(file.name, file.bytes);
     for (const std::string& name : route.folders) std::filesystem::create_directory(dir.file(name));
-    for (const std::string& name : route.fifos) ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << route.label;
+    for (const std::string& name : route.fifos)
+      ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << route.label;
     harness::RunOptions options = route.options;
     for (const std::string& name : route.write_only) {
       ASSERT_EQ(chmod(dir.file(name).c_str(), 0222), 0) << route.label;
@@ -36,7 +37,8 @@ void run_all(const std::vector<Route>& table) {
     for (const fixtures::File& file : route.after) {
       expected.push_back(file.name);
       const bool text = std::find(route.text.begin(), route.text.end(), file.name) != route.text.end();
-      EXPECT_TRUE(harness::same_bytes(dir.read(file.name), text ? harness::host_text(file.bytes) : file.bytes))
+      EXPECT_TRUE(
+          harness::same_bytes(dir.read(file.name), text ? harness::host_text(file.bytes) : file.bytes))
           << route.label << ": " << file.name;
     }
     std::sort(expected.begin(), expected.end());
