@@ -2,8 +2,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,13 +23,6 @@ using namespace wordkiln;
 // Static storage: the record areas are large, zero from the start, and only
 // the pages that records reach are ever touched.
 WordStore store;
-
-// Both files are open; closes them and gives the exit status.
-int finish(std::FILE* output, std::FILE* input, int status) {
-  std::fclose(output);
-  std::fclose(input);
-  return status;
-}
 
 bool report_overflow(const WordStore& in) {
   bool any = false;
@@ -103,7 +98,7 @@ void print_help(const char* name) {
                            "                    left as it is: the two names may be swapped)\n"
                            "  --help            show this help and end\n"
                            "  --version         show the program's version and end\n"
-                           "  --                end the options: the next argument is the word list,\n"
+                           "  --                end the options: every argument after it is a path,\n"
                            "                    whatever it starts with\n";
   cli::output(text.c_str());
 }
@@ -118,7 +113,7 @@ struct Request {
   bool force = false;
 };
 
-// The options in front of the paths; nothing, after its message, when the
+// The options and the paths; nothing, after its message, when the
 // run ends with them.
 std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
@@ -166,10 +161,17 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
 }
 
 // Reads the rank files, in order; false after its message.
-bool read_rank_files(const Request& request, const cli::FileIdentity& output, Ranking& ranking) {
+bool read_rank_files(const Request& request, const cli::FileIdentity& input, const cli::FileIdentity& output,
+                     Ranking& ranking) {
   for (const char* path : request.ranks) {
-    if (cli::same_identity(cli::identify_path(path), output)) {
+    const cli::FileIdentity rank = cli::identify_path(path);
+    if (cli::same_identity(rank, output)) {
       cli::report("Rank file and output are the same file: %s\n", path);
+      return false;
+    }
+    // A pipe or a terminal read as a rank file would leave nothing of the list.
+    if (!rank.regular && cli::same_identity(rank, input)) {
+      cli::report("Rank file and input are the same stream: %s\n", path);
       return false;
     }
     std::FILE* file = cli::open_file(path, "rb");
@@ -240,10 +242,10 @@ bool refuse_dropped(const Request& request, const cli::FileIdentity& dropped, co
   return true;
 }
 
-bool write_dropped(const char* path, const Dropped& dropped) {
-  std::FILE* file = cli::open_file(path, "w");
+bool write_dropped(cli::Output& file_to_write, const Dropped& dropped) {
+  std::FILE* file = file_to_write.start();
   if (!file) {
-    cli::report_system_error("Error opening dropped-words file", errno);
+    cli::report_system_error("Error writing dropped-words file", errno);
     return false;
   }
   bool written = true;
@@ -253,8 +255,7 @@ bool write_dropped(const char* path, const Dropped& dropped) {
     for (const std::string& word : *group)
       written = written && std::fwrite(word.data(), 1, word.size(), file) == word.size() &&
                 std::fputc('\n', file) != EOF;
-  const int error = written ? cli::close_output(file) : cli::write_error();
-  if (!written) std::fclose(file);
+  const int error = written ? file_to_write.close() : cli::write_error();
   if (error != 0) {
     cli::report_system_error("Error writing dropped-words file", error);
     return false;
@@ -265,9 +266,17 @@ bool write_dropped(const char* path, const Dropped& dropped) {
 // Every file Wordkiln writes starts with zero bytes up to the total: an
 // earlier dictionary, whole or cut short, may be written over; a word list
 // or a program may not.
-bool refuse_foreign_output(const char* output_path) {
-  const std::optional<std::string> head = cli::leading_bytes(output_path, dictformat::TOTAL_OFFSET);
-  if (!head || head->find_first_not_of('\0') == std::string::npos) return false;
+bool looks_like_dictionary(std::string_view head) {
+  return head.substr(0, dictformat::TOTAL_OFFSET).find_first_not_of('\0') == std::string_view::npos;
+}
+
+// A text file has no zero byte near its start; a dictionary and a program do.
+constexpr std::size_t LOOKED_AT = 4096;
+
+bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
+
+bool refuse_foreign_output(const cli::Output& output, const char* output_path) {
+  if (output.may_write_over(looks_like_dictionary)) return false;
   cli::report(
       "%s is not a dictionary (a word list or a program?), so it is left as it is. The two file names may be "
       "swapped: the word list comes first. --force writes the dictionary over it anyway.\n",
@@ -275,27 +284,45 @@ bool refuse_foreign_output(const char* output_path) {
   return true;
 }
 
+bool refuse_binary_dropped(const cli::Output& dropped, const char* dropped_path) {
+  if (dropped.may_write_over(looks_like_text)) return false;
+  cli::report(
+      "%s is not a text file (a dictionary or a program?), so it is left as it is. --force writes the words "
+      "left out over it anyway.\n",
+      dropped_path);
+  return true;
+}
+
 // The whole run; main checks standard output after it.
+//
+// The order keeps every file whole whatever fails: names are compared
+// first, before anything is opened (a FIFO would wait); the rank files and
+// then the whole list are read into memory; each output is opened once,
+// created if missing but never cut, and refused on what was opened (the
+// input again, a message stream, a file of the wrong kind); only once the
+// list is read are they cut and written, the dictionary first. A run that
+// ends before that, out of memory included, removes the outputs it created
+// and leaves the others as they were.
 int run(int argc, char** argv) {
   int status = 1;
   const auto request = read_command_line(argc, argv, status);
   if (!request) return status;
   const char* input_path = request->input;
   const char* output_path = request->output;
-  // Before anything is opened: opening a FIFO would wait, and opening the
-  // output truncates it.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   const cli::FileIdentity named_input = cli::identify_path(input_path);
   if (cli::refuse_same_file(named_input, named_output, output_path) ||
       cli::refuse_own_stream(named_output, output_path))
     return 1;
-  if (request->dropped &&
-      refuse_dropped(*request, cli::identify_path(request->dropped), named_input, named_output))
-    return 1;
-  // Rank files are read whole before the output is touched: a bad one ends the run first.
+  if (request->dropped) {
+    const cli::FileIdentity named_dropped = cli::identify_path(request->dropped);
+    if (refuse_dropped(*request, named_dropped, named_input, named_output) ||
+        cli::refuse_own_stream(named_dropped, request->dropped))
+      return 1;
+  }
+  // Rank files are read whole before any output is touched: a bad one ends the run first.
   static Ranking ranking;
-  if (request->fit && !read_rank_files(*request, named_output, ranking)) return 1;
-  // The input first: a mistyped name must not cost the output its bytes.
+  if (request->fit && !read_rank_files(*request, named_input, named_output, ranking)) return 1;
   // Binary: space, CR and LF all separate words, so this reads the same
   // words as text mode would, and no host may end the list early at a ^Z.
   std::FILE* input = cli::open_file(input_path, "rb");
@@ -303,69 +330,80 @@ int run(int argc, char** argv) {
     cli::report_system_error("Error opening input file", errno);
     return 1;
   }
+  const cli::FileIdentity opened_input = cli::identify_stream(input);
+  cli::Output output;
+  if (const int error = output.open(output_path, false, dictformat::TOTAL_OFFSET); error != 0) {
+    cli::report_system_error("Error opening output file", error);
+    std::fclose(input);
+    return 1;
+  }
   // A path such as /proc/self/fd/3 names whatever the program has open
   // there: the output may be the input just opened.
-  if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_path(output_path), output_path) ||
-      (!request->force && refuse_foreign_output(output_path))) {
+  if (cli::refuse_same_file(opened_input, output.identity(), output_path) ||
+      cli::refuse_own_stream(output.identity(), output_path) ||
+      (!request->force && refuse_foreign_output(output, output_path))) {
     std::fclose(input);
     return 1;
   }
-  std::FILE* output = cli::open_file(output_path, "wb");
-  if (!output) {
-    cli::report_system_error("Error opening output file", errno);
-    std::fclose(input);
-    return 1;
-  }
-  if (cli::refuse_same_file(cli::identify_stream(input), cli::identify_stream(output), output_path))
-    return finish(output, input, 1);
-  // A file for the words left out that did not exist before may be the output just made.
-  if (request->dropped && refuse_dropped(*request, cli::identify_path(request->dropped),
-                                         cli::identify_stream(input), cli::identify_stream(output)))
-    return finish(output, input, 1);
-
-  const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
-  cli::clear_write_error();
-  if (std::fwrite(placeholder, 1, sizeof placeholder, output) != sizeof placeholder) {
-    cli::report_system_error("Error writing output file", cli::write_error());
-    return finish(output, input, 1);
+  cli::Output dropped_output;
+  if (request->dropped) {
+    if (const int error = dropped_output.open(request->dropped, true, LOOKED_AT); error != 0) {
+      cli::report_system_error("Error opening dropped-words file", error);
+      std::fclose(input);
+      return 1;
+    }
+    if (refuse_dropped(*request, dropped_output.identity(), opened_input, output.identity()) ||
+        cli::refuse_own_stream(dropped_output.identity(), request->dropped) ||
+        (!request->force && refuse_binary_dropped(dropped_output, request->dropped))) {
+      std::fclose(input);
+      return 1;
+    }
   }
 
   // Only a fitting needs one; it takes storage of its own.
   static std::optional<Fitter> fitter;
   if (request->fit) fitter.emplace(store, ranking);
   if (request->dropped) fitter->keep_dropped();
-  switch (request->fit ? collect_to_fit(input, *fitter) : collect_words(input, store)) {
+  const IntakeResult intake = request->fit ? collect_to_fit(input, *fitter) : collect_words(input, store);
+  const int read_error = errno;
+  std::fclose(input);
+  switch (intake) {
     case IntakeResult::ok:
       break;
     case IntakeResult::read_error:
-      cli::report_system_error("Error reading input file", errno);
-      return finish(output, input, 1);
+      cli::report_system_error("Error reading input file", read_error);
+      return 1;
     case IntakeResult::out_of_memory:
       cli::report("Out of memory\n");
-      return finish(output, input, 1);
+      return 1;
   }
   if (request->fit) fitter->finish();
   const bool overflowed = !request->fit && report_overflow(store);
 
-  if (write_counts(output, count_table_of(store)) != 0) {
+  std::FILE* dictionary = output.start();
+  const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
+  cli::clear_write_error();
+  if (!dictionary || std::fwrite(placeholder, 1, sizeof placeholder, dictionary) != sizeof placeholder) {
+    cli::report_system_error("Error writing output file", dictionary ? cli::write_error() : errno);
+    return 1;
+  }
+  if (write_counts(dictionary, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
-    return finish(output, input, 1);
+    return 1;
   }
   const unsigned char reserved[dictformat::RESERVED_SIZE] = {};
   cli::clear_write_error();
-  if (std::fwrite(reserved, 1, sizeof reserved, output) != sizeof reserved) {
+  if (std::fwrite(reserved, 1, sizeof reserved, dictionary) != sizeof reserved) {
     cli::report_system_error("Error writing output file", cli::write_error());
-    return finish(output, input, 1);
-  }
-  if (!report_words(store, write_words(output, store))) return finish(output, input, 1);
-  if (const int error = cli::close_output(output); error != 0) {
-    cli::report_system_error("Error writing output file", error);
-    std::fclose(input);
     return 1;
   }
-  std::fclose(input);
+  if (!report_words(store, write_words(dictionary, store))) return 1;
+  if (const int error = output.close(); error != 0) {
+    cli::report_system_error("Error writing output file", error);
+    return 1;
+  }
   if (request->fit) report_fit(*request, *fitter, ranking);
-  if (request->dropped && !write_dropped(request->dropped, fitter->dropped())) return 1;
+  if (request->dropped && !write_dropped(dropped_output, fitter->dropped())) return 1;
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
@@ -374,7 +412,16 @@ int run(int argc, char** argv) {
 int start(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
-  return cli::check_standard_output(run(argc, argv));
+  int status = 1;
+  // The fitting's containers and the rank files' words may want more than
+  // there is; every output is as it was by the time this is caught.
+  try {
+    status = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    cli::report("Out of memory\n");
+    status = 1;
+  }
+  return cli::check_standard_output(status);
 }
 
 }  // namespace

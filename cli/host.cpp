@@ -37,7 +37,8 @@ FileIdentity identify_handle(HANDLE handle) {
   if (!GetFileInformationByHandle(handle, &info)) return {};
   FileIdentity identity;
   identity.known = true;
-  identity.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  identity.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  identity.regular = !identity.folder;
   identity.device = info.dwVolumeSerialNumber;
   identity.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return identity;
@@ -161,6 +162,7 @@ FileIdentity identify_status(const struct stat& status) {
   FileIdentity identity;
   identity.known = true;
   identity.regular = S_ISREG(status.st_mode);
+  identity.folder = S_ISDIR(status.st_mode);
   identity.device = static_cast<unsigned long long>(status.st_dev);
   identity.index = static_cast<unsigned long long>(status.st_ino);
   return identity;

@@ -1,4 +1,4 @@
-// Reading long options from the front of a command line.
+// Reading long options from anywhere on a command line, as GNU programs do.
 #include "cli/options.h"
 
 #include "cli/cli.h"
@@ -14,7 +14,10 @@ ParsedArguments parse_options(std::span<char* const> args, std::span<const Known
       ++at;
       break;
     }
-    if (arg.size() <= 2 || arg.substr(0, 2) != "--") break;
+    if (arg.size() <= 2 || arg.substr(0, 2) != "--") {
+      parsed.operands.push_back(args[at]);
+      continue;
+    }
     const std::string_view body = arg.substr(2);
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);

@@ -1,6 +1,10 @@
 // Wordsift: lists the words of a dictionary file, one per line.
+#include <cerrno>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/options.h"
@@ -40,7 +44,7 @@ void print_help(const char* name) {
       "                    left as it is: the two names may be swapped)\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
-      "  --                end the options: the next argument is the dictionary,\n"
+      "  --                end the options: every argument after it is a path,\n"
       "                    whatever it starts with\n";
   cli::output(text.c_str());
 }
@@ -55,9 +59,10 @@ struct Ending {
 // A text file has no zero byte near its start; a dictionary and a program do.
 constexpr std::size_t LOOKED_AT = 4096;
 
-bool refuse_binary_output(const char* output_path) {
-  const std::optional<std::string> head = cli::leading_bytes(output_path, LOOKED_AT);
-  if (!head || head->find('\0') == std::string::npos) return false;
+bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
+
+bool refuse_binary_output(const cli::Output& output, const char* output_path) {
+  if (output.may_write_over(looks_like_text)) return false;
   cli::report(
       "%s is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
       "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
@@ -66,6 +71,11 @@ bool refuse_binary_output(const char* output_path) {
 }
 
 // The whole run but its closing "Done.".
+//
+// The counts are read before the listing is opened: a dictionary that
+// cannot be read at all (a folder, a failing disk) leaves the listing as it
+// was. The listing is opened once, never cut there, and refused on what was
+// opened; it is cut only when the words are about to be written.
 Ending list(int argc, char** argv) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordsift";
   const cli::ParsedArguments parsed = cli::parse_command_line(argc, argv, OPTIONS);
@@ -95,33 +105,47 @@ Ending list(int argc, char** argv) {
   const char* input_path = parsed.operands[0];
   const char* output_path = parsed.operands[1];
   // Before anything is opened: opening a FIFO would wait.
-  if (cli::refuse_same_file(cli::identify_path(input_path), cli::identify_path(output_path), output_path))
+  const cli::FileIdentity named_output = cli::identify_path(output_path);
+  if (cli::refuse_same_file(cli::identify_path(input_path), named_output, output_path) ||
+      cli::refuse_own_stream(named_output, output_path))
     return {1};
   std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
     cli::report("Could not open %s\n", input_path);
     return {1};
   }
-  // The output's path against what was opened, before it truncates
-  // anything: /proc/self/fd/3 now names the input.
-  const cli::FileIdentity named_output = cli::identify_path(output_path);
-  if (cli::refuse_same_file(cli::identify_stream(input), named_output, output_path) ||
-      cli::refuse_own_stream(named_output, output_path) || (!force && refuse_binary_output(output_path))) {
+  const std::optional<dictformat::CountTable> counts = wordsift::read_counts(input);
+  if (!counts && std::ferror(input)) {
+    cli::report("Failed to read word counts\n");
     std::fclose(input);
     return {1};
   }
   // Text mode: the listing takes the host's line ends.
-  std::FILE* output = cli::open_file(output_path, "w");
-  if (!output) {
+  cli::Output listing_file;
+  if (listing_file.open(output_path, true, LOOKED_AT) != 0) {
     cli::report("Could not open %s\n", output_path);
     std::fclose(input);
     return {1};
   }
-  const std::optional<dictformat::CountTable> counts = wordsift::read_counts(input);
-  if (!counts) {
-    cli::report("Failed to read word counts\n");
-    std::fclose(output);
+  // /proc/self/fd/3 names the input.
+  if (cli::refuse_same_file(cli::identify_stream(input), listing_file.identity(), output_path) ||
+      cli::refuse_own_stream(listing_file.identity(), output_path) ||
+      (!force && refuse_binary_output(listing_file, output_path))) {
     std::fclose(input);
+    return {1};
+  }
+  std::FILE* output = listing_file.start();
+  if (!output) {
+    cli::report_system_error("Error writing output file", errno);
+    std::fclose(input);
+    return {1};
+  }
+  if (!counts) {
+    // A dictionary too short for its counts leaves an empty listing.
+    cli::report("Failed to read word counts\n");
+    std::fclose(input);
+    if (const int error = listing_file.close(); error != 0)
+      cli::report_system_error("Error writing output file", error);
     return {1};
   }
   // A pipe or a terminal that standard output goes to as well
@@ -143,7 +167,7 @@ Ending list(int argc, char** argv) {
       break;
   }
   std::fclose(input);
-  if (const int error = cli::close_output(output); error != 0) {
+  if (const int error = listing_file.close(); error != 0) {
     if (listing.result != wordsift::ListResult::write_failed)
       cli::report_system_error("Error writing output file", error);
     return {1};
@@ -154,7 +178,12 @@ Ending list(int argc, char** argv) {
 int run(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
-  const Ending ending = list(argc, argv);
+  Ending ending{1};
+  try {
+    ending = list(argc, argv);
+  } catch (const std::bad_alloc&) {
+    cli::report("Out of memory\n");
+  }
   const int status = cli::check_standard_output(ending.status);
   // Only once the listing is safely closed and every line on standard
   // output has arrived.

@@ -1,6 +1,8 @@
 // wordhook: makes the 40148-byte SCRABBLE.EXE load a dictionary file of the user's choice.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -29,7 +31,10 @@ struct Patch {
 
 // Changes nothing unless the file is the game and the name fits.
 Patch patch_game(const char* game_path, const char* dictionary_name) {
-  std::FILE* game = cli::open_file(game_path, "r+b");
+  bool not_regular = false;
+  bool folder = false;
+  // A folder, a pipe or a device has no size to check and no name to change.
+  std::FILE* game = cli::open_regular(game_path, "r+b", not_regular, folder);
   if (!game) return {PatchResult::not_opened};
   const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
   const std::size_t length = std::strlen(dictionary_name);
@@ -60,6 +65,7 @@ Patch patch_game(const char* game_path, const char* dictionary_name) {
 enum class ShowResult {
   shown,        // name holds the name the game loads now
   not_opened,   // the game file cannot be opened for reading
+  not_regular,  // a folder, a pipe or a device: no file to read a name from
   wrong_size,   // the file is not the 40148-byte game; size says what it is
   read_failed,  // the name's bytes could not be read
 };
@@ -67,13 +73,17 @@ enum class ShowResult {
 // The name the game loads now, read after the same size check as a patch.
 struct Shown {
   ShowResult result;
-  long long size = 0;  // the size found, for wrong_size
-  int error = 0;       // errno of a failed open or read
-  std::string name{};  // up to its zero byte, at most MAX_NAME_LENGTH bytes
+  long long size = 0;   // the size found, for wrong_size
+  int error = 0;        // errno of a failed open or read
+  std::string name{};   // up to its zero byte, at most MAX_NAME_LENGTH bytes
+  bool folder = false;  // for not_regular
 };
 
 Shown read_name(const char* game_path) {
-  std::FILE* game = cli::open_file(game_path, "rb");
+  bool not_regular = false;
+  bool folder = false;
+  std::FILE* game = cli::open_regular(game_path, "rb", not_regular, folder);
+  if (!game && not_regular) return {ShowResult::not_regular, 0, 0, {}, folder};
   if (!game) return {ShowResult::not_opened, 0, errno};
   const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
   if (size != GAME_EXE_SIZE) {
@@ -109,6 +119,10 @@ int report_name(const char* game_path) {
     case ShowResult::not_opened:
       cli::report("Could not open %s to read its dct filename: %s\n", game_path, std::strerror(shown.error));
       break;
+    case ShowResult::not_regular:
+      cli::report("Could not open %s to read its dct filename: %s\n", game_path,
+                  shown.folder ? std::strerror(EISDIR) : "not a file (a pipe or a device)");
+      break;
     case ShowResult::read_failed:
       cli::report("Could not read the dct filename of %s: %s\n", game_path, std::strerror(shown.error));
       break;
@@ -139,7 +153,7 @@ void print_help(const char* name) {
       "                    change nothing: note it, to patch it back later\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
-      "  --                end the options: the next argument is the game file,\n"
+      "  --                end the options: every argument after it is a path,\n"
       "                    whatever it starts with\n";
   cli::output(text.c_str());
 }
@@ -211,7 +225,13 @@ int run(int argc, char** argv) {
   // Or the game file could take a closed descriptor's number and get the messages.
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
-  return cli::check_standard_output(report_patch(argc, argv));
+  int status = 1;
+  try {
+    status = report_patch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    cli::report("Out of memory\n");
+  }
+  return cli::check_standard_output(status);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Windows names between UTF-16 and the programs' UTF-8: every name goes both ways unchanged.
+// Windows names between UTF-16 and the programs' UTF-8, and the long options read from a command line.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "cli/options.h"
 #include "host.h"
 
 namespace {
@@ -53,6 +55,40 @@ TEST(Names, BytesThatAreNoNameAreRefused) {
   std::u16string units;
   EXPECT_TRUE(cli::utf16_from_utf8("\xF4\x8F\xBF\xBF", units));  // U+10FFFF, the last
   EXPECT_EQ(units, u"\xDBFF\xDFFF");
+}
+
+// Options wherever they stand, until a -- of their own; a value is the next
+// argument whatever it starts with.
+TEST(Options, AnywhereUntilDoubleDash) {
+  const cli::KnownOption known[] = {{"fit", false}, {"rank", true}};
+  struct Case {
+    std::vector<std::string> args;
+    cli::OptionsResult result;
+    std::vector<std::string> options;  // name=value of each, in order
+    std::vector<std::string> operands;
+  };
+  const Case cases[] = {
+      {{"a", "--fit", "b"}, cli::OptionsResult::ok, {"fit="}, {"a", "b"}},
+      {{"a", "b", "--rank", "--fit"}, cli::OptionsResult::ok, {"rank=--fit"}, {"a", "b"}},
+      {{"--rank=r", "a", "--", "--fit", "b"}, cli::OptionsResult::ok, {"rank=r"}, {"a", "--fit", "b"}},
+      {{"-", "-x", "--"}, cli::OptionsResult::ok, {}, {"-", "-x"}},
+      {{"a", "--fit=1"}, cli::OptionsResult::needless_value, {}, {"a"}},
+      {{"a", "b", "--rank"}, cli::OptionsResult::missing_value, {}, {"a", "b"}},
+      {{"a", "--bogus", "b"}, cli::OptionsResult::unknown_option, {}, {"a"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> storage = c.args;
+    std::vector<char*> args;
+    for (std::string& arg : storage) args.push_back(arg.data());
+    const cli::ParsedArguments parsed = cli::parse_options(args, known);
+    const std::string label = testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.result, c.result) << label;
+    std::vector<std::string> options;
+    for (const cli::GivenOption& option : parsed.options)
+      options.push_back(std::string(known[option.known].name) + "=" + std::string(option.value));
+    EXPECT_EQ(options, c.options) << label;
+    EXPECT_EQ(std::vector<std::string>(parsed.operands.begin(), parsed.operands.end()), c.operands) << label;
+  }
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -216,11 +220,11 @@ std::vector<Row> rows() {
   r.push_back(kiln("CR-only line ends", "ox\rox\r", 0, kEncoded, "", two_ox));
   // Paths.
   r.push_back({"word list is a folder", Program::wordkiln, {}, {"dir"}, {"dir", "o.dct"}, -1, 1, "",
-               "Error reading input file: Is a directory\n", {{"o.dct", std::string(24, '\0')}}, {}, true});
+               "Error reading input file: Is a directory\n", {}, {"o.dct"}, true});
   r.push_back({"dictionary output is a folder", Program::wordkiln, {{"w.txt", "ox"}}, {"dir"}, {"w.txt", "dir"}, -1, 1,
                "", "Error opening output file: Is a directory\n", {{"w.txt", "ox"}}, {}, true});
   r.push_back({"dictionary input is a folder", Program::wordsift, {}, {"dir"}, {"dir", "out.txt"}, -1, 1, "",
-               counts_error, {{"out.txt", ""}}, {}, true});
+               counts_error, {}, {"out.txt"}, true});
   r.push_back({"listing output is a folder", Program::wordsift, {{"in.dct", three}}, {"dir"}, {"in.dct", "dir"}, -1, 1,
                "", "Could not open dir\n", {{"in.dct", three}}, {}, false});
   r.push_back({"game is a folder", Program::wordhook, {}, {"dir"}, {"dir", "X.DCT"}, -1, 1, "",
@@ -559,6 +563,94 @@ TEST(FaultTable, FullDiskIsNeverSuccess) {
       EXPECT_TRUE(left->size() < whole.size() || whole.empty()) << c.label << ": " << left->size();
       EXPECT_TRUE(harness::same_bytes(left, whole.substr(0, left->size()))) << c.label;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Swaps two names of a folder, over and over, in a process of its own,
+// until the end of its scope.
+class NameSwapper {
+ public:
+  NameSwapper(const std::string& first, const std::string& second) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (;;) renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+    }
+  }
+  ~NameSwapper() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  NameSwapper(const NameSwapper&) = delete;
+  NameSwapper& operator=(const NameSwapper&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A file renamed over the output while a run is between its look and its
+// writing is never written over: each run writes whichever file it opened
+// and looked at. Whatever the timing, both files end whole.
+TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
+  const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
+  const std::string listing = harness::host_text("ZZ\nCAT\nCAB\n");  // as a run writes it
+  const std::string mine = "MY\nOWN\nWORDS\n";
+  struct Case {
+    Program program;
+    std::vector<File> files;    // the input, the output and the file swapped with it
+    std::vector<std::string> args;
+    std::string out;  // of a run that wrote; one that refused says so on standard error
+    std::string err;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {Program::wordkiln, {{"w.txt", "ZZ CAT cab"}, {"o.dct", three}, {"mine.txt", mine}}, {"w.txt", "o.dct"}, kEncoded,
+       "",
+       "o.dct is not a dictionary (a word list or a program?), so it is left as it is. The two file names may be "
+       "swapped: the word list comes first. --force writes the dictionary over it anyway.\n"},
+      {Program::wordsift, {{"in.dct", three}, {"out.txt", listing}, {"keep.dct", three}}, {"in.dct", "out.txt"},
+       headers(), "Done.",
+       "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
+       "swapped: the dictionary comes first. --force writes the listing over it anyway.\n"},
+  };
+  for (const Case& c : cases) {
+    harness::TempDir dir;
+    for (const File& file : c.files) dir.write(file.name, file.bytes);
+    const std::string output = dir.file(c.files[1].name);
+    const std::string other = dir.file(c.files[2].name);
+    if (renameat2(AT_FDCWD, output.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) != 0)
+      GTEST_SKIP() << "this file system cannot exchange two names";
+    int written = 0;
+    int refused = 0;
+    {
+      const NameSwapper swapper(output, other);
+      // Fewer where each run starts a launcher: the same check, in seconds.
+      const int runs = harness::launched() ? 40 : 300;
+      for (int run = 0; run < runs; ++run) {
+        const harness::RunResult r = dir.run(c.program, c.args);
+        ASSERT_EQ(r.signal, 0);
+        if (r.status == 0) {
+          EXPECT_EQ(r.out, harness::host_text(c.out));
+          EXPECT_EQ(r.err, c.err == "Done." ? c.err : harness::host_text(c.err));
+          ++written;
+        } else {
+          EXPECT_EQ(r.status, 1);
+          EXPECT_EQ(r.err, harness::host_text(c.refused));
+          ++refused;
+        }
+      }
+    }
+    // Whichever name each ended under, both are whole.
+    std::vector<std::string> after = {*dir.read(c.files[1].name), *dir.read(c.files[2].name)};
+    std::vector<std::string> before = {c.files[1].bytes, c.files[2].bytes};
+    std::sort(after.begin(), after.end());
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(after, before) << written << " runs wrote, " << refused << " refused";
+    EXPECT_TRUE(harness::same_bytes(dir.read(c.files[0].name), c.files[0].bytes));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/routes.h"
 
 namespace {
 
@@ -294,6 +295,56 @@ TEST(Wordhook, DoubleDashBeforeAGameFileThatLooksLikeAnOption) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, host_text("--game.exe will now load MY.DCT.\n"));
   EXPECT_TRUE(same_bytes(dir.read("--game.exe"), patched("MY.DCT")));
+}
+
+routes::Route on(routes::Hosts hosts, routes::Route route) {
+  route.hosts = hosts;
+  return route;
+}
+
+// Options wherever they stand, and only regular files read or patched:
+// each route once, with every file of the folder afterwards.
+TEST(Wordhook, OptionsAnywhereAndOnlyFilesAreGames) {
+  using routes::Hosts;
+  const std::string game = stand_in(kGameSize);
+  const std::string name = harness::invoked_name(Program::wordhook);
+  harness::RunOptions piped;
+  piped.input = game;
+  const std::string no_file = "not a file (a pipe or a device)";
+  routes::Route folder{"--show on a folder", Program::wordhook, {}, {"--show", "somedir"}, 1, "",
+                       "Could not open somedir to read its dct filename: Is a directory\n", {}};
+  folder.folders = {"somedir"};
+  routes::Route fifo{"--show on a FIFO", Program::wordhook, {}, {"--show", "f"}, 1, "",
+                     "Could not open f to read its dct filename: " + no_file + "\n", {}, {}, Hosts::posix};
+  fifo.fifos = {"f"};
+  routes::Route fifo_patch{"a patch of a FIFO", Program::wordhook, {}, {"f", "X.DCT"}, 1, "",
+                           "Could not open f for writing new dct filename.\n", {}, {}, Hosts::posix};
+  fifo_patch.fifos = {"f"};
+  routes::Route piped_show{"--show on a pipe", Program::wordhook, {}, {"--show", "/dev/stdin"}, 1, "",
+                           "Could not open /dev/stdin to read its dct filename: " + no_file + "\n", {}, {},
+                           Hosts::posix, piped};
+  routes::Route piped_patch{"a patch of a pipe", Program::wordhook, {}, {"/dev/stdin", "X.DCT"}, 1, "",
+                            "Could not open /dev/stdin for writing new dct filename.\n", {}, {}, Hosts::posix, piped};
+  const std::vector<routes::Route> table = {
+      {"--show after the path", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "--show"}, 0,
+       "G.EXE loads SCRABBLE.DCT\n", "", {{"G.EXE", game}}},
+      {"--version after the paths", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "X.DCT", "--version"}, 0,
+       "wordhook (dcttools) " DCT_VERSION "\n", "", {{"G.EXE", game}}},
+      {"a name after --", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "--", "--show"}, 0, "",
+       "G.EXE will now load --show.\n", {{"G.EXE", patched("--show")}}},
+      folder,
+      fifo,
+      fifo_patch,
+      piped_show,
+      piped_patch,
+      on(Hosts::windows, {"--show on NUL", Program::wordhook, {}, {"--show", "NUL"}, 1, "",
+                          "Could not open NUL to read its dct filename: " + no_file + "\n", {}}),
+      on(Hosts::windows, {"a patch of NUL", Program::wordhook, {}, {"NUL", "X.DCT"}, 1, "",
+                          "Could not open NUL for writing new dct filename.\n", {}}),
+      on(Hosts::windows, {"the game in capitals, with a trailing dot", Program::wordhook, {{"g.exe", game}},
+                          {"G.EXE.", "X.DCT"}, 0, "", "G.EXE. will now load X.DCT.\n", {{"g.exe", patched("X.DCT")}}}),
+  };
+  routes::run_all(table);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/dictionaries.h"
 #include "support/harness.h"
+#include "support/routes.h"
 
 namespace {
 
@@ -66,9 +67,12 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "                    left as it is: the two names may be swapped)\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
-      "  --                end the options: the next argument is the word list,\n"
+      "  --                end the options: every argument after it is a path,\n"
       "                    whatever it starts with\n";
   const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
+  const std::string fitted_one =
+      "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
+      "letters\n";
   const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
   const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
   struct Case {
@@ -87,13 +91,14 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
       {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
        untouched},
-      {{"words.txt", "out.dct", "--fit"}, 1, "", plain_usage, untouched},
+      // Options anywhere, as GNU programs take them, until a -- of their own.
+      {{"words.txt", "out.dct", "--fit"}, 0, kEncoded, fitted_one, built},
+      {{"words.txt", "--", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
       {{"--rank"}, 1, "", name + ": option --rank needs a value\n" + usage_with_options, untouched},
       {{"--fit", "words.txt"}, 1, "", plain_usage, untouched},
       {{"--", "--w.txt", "out.dct"}, 0, kEncoded, "", built},
       {{"--", "words.txt", "out.dct"}, 0, kEncoded, "", built},
-      // Options end at the first path: what follows is a path.
-      {{"words.txt", "--help"}, 0, kEncoded, "", {"--help", "--w.txt", "words.txt"}},
+      {{"words.txt", "--help"}, 0, help, "", untouched},
       {{"--"}, 1, "", plain_usage, untouched},
       {{"--", "words.txt"}, 1, "", plain_usage, untouched},
   };
@@ -102,7 +107,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
     dir.write("words.txt", "CAT\n");
     dir.write("--w.txt", "CAT\n");
     const harness::RunResult r = dir.run(Program::wordkiln, c.args);
-    const std::string label = c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)";
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
     EXPECT_EQ(r.status, c.status) << label;
     EXPECT_EQ(r.out, host_text(c.out)) << label;
     EXPECT_EQ(r.err, host_text(c.err)) << label;
@@ -497,15 +503,25 @@ TEST(Wordkiln, SameFileByAnyPathIsRefusedAndLeftAlone) {
   }
 }
 
+// The whole list is read before the output is cut: a list that cannot be
+// read leaves a new output uncreated and an old one as it was.
 TEST(Wordkiln, InputThatCannotBeReadIsAnError) {
   if (harness::windows_host()) GTEST_SKIP() << "a folder does not open as a file there";
-  TempDir dir;
-  std::filesystem::create_directory(dir.file("folder"));
-  const harness::RunResult r = dir.run(Program::wordkiln, {"folder", "out.dct"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error reading input file: Is a directory\n");
-  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), std::string(24, '\0')));
+  const std::string earlier = std::string(1792, '\0') + "\xC8";
+  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    if (before) dir.write("out.dct", *before);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"folder", "out.dct"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error reading input file: Is a directory\n");
+    if (before) {
+      EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *before));
+    } else {
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"folder"});
+    }
+  }
 }
 
 // A device is written as before: only regular files are looked at first.
@@ -612,6 +628,136 @@ TEST(Wordkiln, NoStorageForWordsIsReported) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Out of memory\n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"words.txt"});
+}
+
+routes::Route posix(routes::Route route) {
+  route.hosts = routes::Hosts::posix;
+  return route;
+}
+
+routes::Route windows(routes::Route route) {
+  route.hosts = routes::Hosts::windows;
+  return route;
+}
+
+routes::Route with(routes::Route route, const harness::RunOptions& options) {
+  route.options = options;
+  return route;
+}
+
+// Every file a run names, the words left out's included, is refused before
+// any is written, on what was opened, and a run that fails before it
+// writes leaves each file as it was: each route once, with every file of
+// the folder afterwards.
+TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
+  const std::string list = "cat dog don't\n";  // --fit leaves out don't
+  const std::string plain = "cat dog\n";
+  const std::string dictionary_of_list = dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
+  const std::string fitted = "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 "
+                             "longer than 15 letters\n";
+  const std::string game = "MZ\x90\0\x03\0\0\0" + std::string(40140, '\0');
+  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
+  const std::string mine = "MY\nOWN\nWORDS\n";
+  const std::string log = "earlier lines\n";
+  const std::string not_text = " is not a text file (a dictionary or a program?), so it is left as it is. --force "
+                               "writes the words left out over it anyway.\n";
+  const std::string not_dictionary = " is not a dictionary (a word list or a program?), so it is left as it is. The "
+                                     "two file names may be swapped: the word list comes first. --force writes the "
+                                     "dictionary over it anyway.\n";
+  harness::RunOptions to_log;
+  to_log.output_file = "log.txt";
+  harness::RunOptions errors_to_log;
+  errors_to_log.error_file = "log.txt";
+  harness::RunOptions piped;
+  piped.input = list;
+  using routes::Route;
+  const std::vector<Route> table = {
+      {"the game as the words left out", Program::wordkiln, {{"w.txt", list}, {"G.EXE", game}},
+       {"--dropped", "G.EXE", "w.txt", "NEW.DCT"}, 1, "", "G.EXE" + not_text, {{"w.txt", list}, {"G.EXE", game}}},
+      {"a dictionary as the words left out, forced", Program::wordkiln, {{"w.txt", list}, {"old.dct", earlier}},
+       {"--force", "--dropped", "old.dct", "w.txt", "NEW.DCT"}, 0, kEncoded, fitted,
+       {{"w.txt", list}, {"old.dct", "don't\n"}, {"NEW.DCT", dictionary_of_list}}, {"old.dct"}},
+      {"an empty file as the words left out", Program::wordkiln, {{"w.txt", list}, {"left.txt", ""}},
+       {"w.txt", "NEW.DCT", "--dropped", "left.txt"}, 0, kEncoded, fitted,
+       {{"w.txt", list}, {"left.txt", "don't\n"}, {"NEW.DCT", dictionary_of_list}}, {"left.txt"}},
+      posix(with({"the words left out to /dev/stdout, a file", Program::wordkiln, {{"w.txt", list}, {"log.txt", log}},
+                  {"--dropped", "/dev/stdout", "w.txt", "o.dct"}, 1, "",
+                  "Output is the same file as standard output: /dev/stdout\n", {{"w.txt", list}, {"log.txt", log}}},
+                 to_log)),
+      posix(with({"the words left out to standard error's file", Program::wordkiln, {{"w.txt", list}, {"log.txt", log}},
+                  {"--dropped", "log.txt", "w.txt", "o.dct"}, 1, "", "",
+                  {{"w.txt", list}, {"log.txt", log + "Output is the same file as standard error: log.txt\n"}}},
+                 errors_to_log)),
+      // The word list is descriptor 3 and the dictionary 4 once they are open.
+      posix({"the words left out named as the open dictionary", Program::wordkiln,
+             {{"w.txt", list}, {"keep.dct", earlier}}, {"--dropped", "/proc/self/fd/4", "w.txt", "keep.dct"}, 1, "",
+             "Dropped-words file and output are the same file: /proc/self/fd/4\n",
+             {{"w.txt", list}, {"keep.dct", earlier}}}),
+      posix({"a folder as the word list, an earlier dictionary", Program::wordkiln, {{"prev.dct", earlier}},
+             {"somedir", "prev.dct"}, 1, "", "Error reading input file: Is a directory\n", {{"prev.dct", earlier}},
+             {}, routes::Hosts::posix, {}, {"somedir"}}),
+      posix({"a folder as the word list, with the words left out", Program::wordkiln, {},
+             {"--dropped", "left.txt", "somedir", "o.dct"}, 1, "", "Error reading input file: Is a directory\n", {},
+             {}, routes::Hosts::posix, {}, {"somedir"}}),
+      // Write but no read: its first bytes cannot be looked at.
+      {"a word list that may be written but not read, as the dictionary", Program::wordkiln,
+       {{"w.txt", plain}, {"o.dct", mine}}, {"w.txt", "o.dct"}, 1, "", "o.dct" + not_dictionary,
+       {{"w.txt", plain}, {"o.dct", mine}}, {}, routes::Hosts::posix, {}, {}, {}, {"o.dct"}},
+      {"an empty file that may be written but not read, as the dictionary", Program::wordkiln,
+       {{"w.txt", plain}, {"o.dct", ""}}, {"w.txt", "o.dct"}, 0, kEncoded, "",
+       {{"w.txt", plain}, {"o.dct", dictionary_of_list}}, {}, routes::Hosts::posix, {}, {}, {}, {"o.dct"}},
+      {"a word list that may be written but not read, as the words left out", Program::wordkiln,
+       {{"w.txt", list}, {"left.txt", mine}}, {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "left.txt" + not_text,
+       {{"w.txt", list}, {"left.txt", mine}}, {}, routes::Hosts::posix, {}, {}, {}, {"left.txt"}},
+      {"options after the paths", Program::wordkiln, {{"w.txt", list}}, {"w.txt", "o.dct", "--fit"}, 0, kEncoded,
+       fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}},
+      posix(with({"the rank file is the piped word list", Program::wordkiln, {},
+                  {"--rank", "/dev/stdin", "/dev/stdin", "o.dct"}, 1, "",
+                  "Rank file and input are the same stream: /dev/stdin\n", {}},
+                 piped)),
+      // Windows names: devices, another case, a trailing dot.
+      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}}, {"--dropped", "NUL", "w.txt", "o.dct"},
+               0, kEncoded, fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
+      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"w.txt", "NUL"}, 0, kEncoded, "",
+               {{"w.txt", plain}}}),
+      windows({"the words left out as the word list in capitals", Program::wordkiln, {{"w.txt", list}},
+               {"--dropped", "W.TXT", "w.txt", "o.dct"}, 1, "",
+               "Dropped-words file and input are the same file: W.TXT\n", {{"w.txt", list}}}),
+      windows({"a word list with a trailing dot as the dictionary", Program::wordkiln,
+               {{"w.txt", plain}, {"mine.txt", mine}}, {"w.txt", "mine.txt."}, 1, "", "mine.txt." + not_dictionary,
+               {{"w.txt", plain}, {"mine.txt", mine}}}),
+  };
+  routes::run_all(table);
+}
+
+// Out of memory in the rank files or in keeping the words left out is a
+// message, and every output is as it was: under a limit of 32 MiB, which
+// the run itself fits in many times over.
+TEST(Wordkiln, OutOfMemoryLeavesEveryOutputAsItWas) {
+  if (harness::launched() || harness::sanitized_build())
+    GTEST_SKIP() << "the sanitizers and the launchers take address space of their own";
+  std::string rank;
+  for (int i = 0; i < 1'500'000; ++i) {
+    std::string word = "Q";
+    for (int n = i, k = 0; k < 5; ++k, n /= 26) word += static_cast<char>('A' + n % 26);
+    rank += word + "\n";
+  }
+  std::string dont;
+  for (int i = 0; i < 1'000'000; ++i) dont += "don't\n";
+  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
+  harness::RunOptions limited;
+  limited.address_space_limit = 32L << 20;
+  const std::vector<routes::Route> table = {
+      with({"a rank file larger than the memory", Program::wordkiln, {{"w.txt", "cat\n"}, {"rank.txt", rank}},
+            {"--rank", "rank.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n",
+            {{"w.txt", "cat\n"}, {"rank.txt", rank}}},
+           limited),
+      with({"more words left out than the memory holds", Program::wordkiln, {{"w.txt", dont}, {"o.dct", earlier}},
+            {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n", {{"w.txt", dont}, {"o.dct", earlier}}},
+           limited),
+  };
+  routes::run_all(table);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/dictionaries.h"
 #include "support/harness.h"
+#include "support/routes.h"
 
 namespace {
 
@@ -421,6 +422,73 @@ TEST(Wordsift, DevicesAreNotLookedAt) {
   const harness::RunResult r = dir.run(Program::wordsift, {"in.dct", "/dev/null"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "Done.");
+}
+
+routes::Route on(routes::Hosts hosts, routes::Route route) {
+  route.hosts = hosts;
+  return route;
+}
+
+// The dictionary is known to be readable before the listing is touched,
+// and the listing is refused on what was opened: each route once, with
+// every file of the folder afterwards.
+TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
+  using routes::Hosts;
+  const std::string listing = "ZZ\nCAT\nCAB\n";
+  const std::string earlier = "OLD\nWORDS\n";
+  const std::string program = "MZ\x90\0\x03\0\0\0"s + std::string(100, '\x7F');
+  const std::string refused = " is not a text file (a dictionary or a program?), so it is left as it is. The two "
+                              "file names may be swapped: the dictionary comes first. --force writes the "
+                              "listing over it anyway.\n";
+  routes::Route folder{"a folder as the dictionary", Program::wordsift, {{"out.txt", earlier}}, {"somedir", "out.txt"},
+                       1, "", "Failed to read word counts\n", {{"out.txt", earlier}}};
+  folder.folders = {"somedir"};
+  folder.hosts = Hosts::posix;
+  routes::Route folder_new = folder;
+  folder_new.label = "a folder as the dictionary, no listing yet";
+  folder_new.files = {};
+  folder_new.after = {};
+  routes::Route write_only{"a listing that may be written but not read", Program::wordsift,
+                           {{"in.dct", kThreeWords}, {"out.txt", earlier}}, {"in.dct", "out.txt"}, 1, "",
+                           "out.txt" + refused, {{"in.dct", kThreeWords}, {"out.txt", earlier}}};
+  write_only.write_only = {"out.txt"};
+  write_only.hosts = Hosts::posix;
+  routes::Route write_only_empty{"an empty file that may be written but not read", Program::wordsift,
+                                 {{"in.dct", kThreeWords}, {"out.txt", ""}}, {"in.dct", "out.txt"}, 0, headers(),
+                                 "Done.", {{"in.dct", kThreeWords}, {"out.txt", listing}}, {"out.txt"}};
+  write_only_empty.write_only = {"out.txt"};
+  write_only_empty.hosts = Hosts::posix;
+  const std::vector<routes::Route> table = {
+      folder,
+      folder_new,
+      write_only,
+      write_only_empty,
+      {"--force after the paths", Program::wordsift, {{"in.dct", kThreeWords}, {"out.txt", program}},
+       {"in.dct", "out.txt", "--force"}, 0, headers(), "Done.", {{"in.dct", kThreeWords}, {"out.txt", listing}},
+       {"out.txt"}},
+      {"--help after the paths", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "--help", "out.txt"}, 0,
+       "Usage: " + harness::invoked_name(Program::wordsift) + " [OPTION]... input.dct output.txt\n" +
+           "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
+           "one word a line, by length, then first letter.\n"
+           "\n"
+           "  --force           write the listing over output.txt even when it is not a\n"
+           "                    text file (without it, a dictionary or a program there is\n"
+           "                    left as it is: the two names may be swapped)\n"
+           "  --help            show this help and end\n"
+           "  --version         show the program's version and end\n"
+           "  --                end the options: every argument after it is a path,\n"
+           "                    whatever it starts with\n",
+       "", {{"in.dct", kThreeWords}}},
+      on(Hosts::windows, {"the listing to NUL", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "NUL"}, 0,
+                          headers(), "Done.", {{"in.dct", kThreeWords}}}),
+      on(Hosts::windows, {"the dictionary in capitals as the listing", Program::wordsift, {{"in.dct", kThreeWords}},
+                          {"in.dct", "IN.DCT"}, 1, "", "Input and output are the same file: IN.DCT\n",
+                          {{"in.dct", kThreeWords}}}),
+      on(Hosts::windows, {"a dictionary with a trailing dot as the listing", Program::wordsift,
+                          {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}}, {"in.dct", "keep.dct."}, 1, "",
+                          "keep.dct." + refused, {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}}}),
+  };
+  routes::run_all(table);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,7 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
     throw std::runtime_error("pipe failed");
   // A program that ends before it reads all its input must not end the test.
   if (options.input) signal(SIGPIPE, SIG_IGN);
+  if (options.unprivileged && geteuid() == 0) chmod(path_.c_str(), 0777);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -125,6 +127,7 @@ RunResult TempDir::run(Program program, const std::vector<std::string>& args,
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     for (const std::string& assignment : options.extra_env) putenv(const_cast<char*>(assignment.c_str()));
+    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (launcher.empty()) {
       execv(exe.c_str(), argv.data());
     } else {

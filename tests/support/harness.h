@@ -20,6 +20,9 @@ struct RunOptions {
   std::string error_file;              // standard error appended to this file instead of RunResult::err
   std::vector<int> closed;             // standard descriptors closed when the program starts
   unsigned time_limit = 0;             // seconds before SIGALRM ends the program; 0: none
+  // Run as the user nobody when the tests run as root, whom no file mode
+  // keeps from reading a file; the folder is then open to all.
+  bool unprivileged = false;
 };
 
 struct RunResult {

@@ -300,7 +300,7 @@
       // With `--name=value` and `--`, no file name is taken for an option.
       const args = fit ?
         ['--fit', ...rankNames.map((rank) => `--rank=${rank}`), `--dropped=${leftOut}`, '--', name, dictionary] :
-        [name, dictionary];
+        ['--', name, dictionary];
       const result = await runProgram('Wordkiln', args, inputs, fit ? [dictionary, leftOut] : [dictionary]);
       // The file is whole once Wordkiln says so, even when a full bucket failed the run.
       const whole = result.files && result.files[dictionary] && textOf(result.out).includes('Encoding complete!');

@@ -96,7 +96,7 @@
       const counts = readCounts(new Uint8Array(data));
       const size = data.byteLength;
       const listing = listingName(file.name);
-      const result = await runProgram('Wordsift', [file.name, listing], [{ name: file.name, data }], [listing]);
+      const result = await runProgram('Wordsift', ['--', file.name, listing], [{ name: file.name, data }], [listing]);
       showRun(region, 'Wordsift', result, outcomeOf(result, file.name, listing, size));
       if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
       if (counts && !refusalOf(textOf(result.err))) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);

@@ -99,7 +99,7 @@
       // The copy in the worker is the one changed; the player's file stays as it is.
       const data = await readInput(file);
       const name = nameField.value;
-      const result = await runProgram('wordhook', [file.name, name], [{ name: file.name, data }], [file.name]);
+      const result = await runProgram('wordhook', ['--', file.name, name], [{ name: file.name, data }], [file.name]);
       showRun(region, 'wordhook', result, outcomeOf(result, file.name, name));
     });
   });

@@ -352,7 +352,7 @@ def native_for(case):
         args = ["--fit", *(f"--rank={rank}" for rank, _ in ranks), f"--dropped={left_out_name(name)}", "--",
                 name, case.output]
         return run_native("Wordkiln", args, {name: data, **dict(ranks)}, case.output, [left_out_name(name)])
-    args = [name, case.dictionary_name] if case.task == "patch" else [name, case.output]
+    args = ["--", name, case.dictionary_name] if case.task == "patch" else ["--", name, case.output]
     return run_native(PROGRAM[case.task], args, {name: data}, case.output)
 
 
@@ -613,6 +613,11 @@ def cases(sample_dct):
              says=("DOS cannot load dicts/MY.DCT as it stands", "Name the dictionary file MY.DCT")),
         Case("names beyond ASCII, in the messages as typed", "patch", ("SCRABBLÉ.EXE", game),
              dictionary_name="MÖT.DCT", output="SCRABBLÉ.EXE"),
+        # Names that look like options are files all the same.
+        Case("a game file named --help", "patch", ("--help", game), dictionary_name="NEW.DCT", output="--help",
+             says=("loads the dictionary NEW.DCT",), check=player_file_kept),
+        Case("a word list named --fit", "build", ("--fit", SAMPLE), output="--fit.dct"),
+        Case("a dictionary named --version", "list", ("--version", sample_dct), output="--version.txt"),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
              output="SCRABBLE.EXE", status=1, offer=None, says=("40,147 bytes", "Nothing was changed"),
              current="wordhook cannot tell which dictionary SCRABBLE.EXE loads: “Unexpected .exe size: 40147”."),

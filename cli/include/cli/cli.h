@@ -97,6 +97,7 @@ int close_output(std::FILE* stream);
 struct FileIdentity {
   bool known = false;
   bool regular = false;
+  bool folder = false;
   unsigned long long device = 0;
   unsigned long long index = 0;
 };
@@ -116,11 +117,58 @@ bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, con
 // into it. Pipes, terminals and devices are allowed.
 bool refuse_own_stream(const FileIdentity& output, const char* output_path);
 
-// The first bytes, at most `most`, of the regular file a path names, read
-// before the program writes over it, to tell what kind of file it is;
-// nothing where the path names no regular file (a new file, a device, a
-// pipe) or the file cannot be read.
-std::optional<std::string> leading_bytes(const char* path, std::size_t most);
+// An output opened to be written over but not yet cut: what it is and what
+// it holds are read from what was opened, never from its name, so a file
+// renamed over the name since a check cannot be the one written. At the end
+// of its scope it is closed, and removed again when this run created it and
+// never started writing it: a run that fails first leaves no new file.
+class Output {
+ public:
+  Output() = default;
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Opens path for writing, without cutting it and creating it when missing;
+  // reads the first `look` bytes of a regular file. Text: the host's line
+  // ends. Gives 0 or the errno of the failure. A device or a FIFO opens for
+  // writing only, as it would be written (a FIFO waits for its reader).
+  int open(const char* path, bool text, std::size_t look);
+
+  // Which file was opened.
+  const FileIdentity& identity() const { return identity_; }
+
+  // True when the file may be written over: it is no regular file (a
+  // device, a FIFO), or it is empty, or its first bytes could be read and
+  // `fits` finds them of the right kind. A file that cannot be read
+  // (write-only, a read error) is taken as one of the wrong kind.
+  bool may_write_over(bool (*fits)(std::string_view head)) const;
+
+  // Cuts the file to zero length and gives its stream at the start, or
+  // nothing, with errno set. From now on the file is the run's output and
+  // stays, whatever happens.
+  std::FILE* start();
+
+  // The stream, closed as close_output does: 0 or the errno of the failure.
+  int close();
+
+ private:
+  std::FILE* stream_ = nullptr;
+  std::string path_;
+  FileIdentity identity_;
+  bool created_ = false;
+  bool started_ = false;
+  long long size_ = 0;
+  bool head_read_ = false;
+  std::string head_;
+};
+
+// Opens an existing file that must be a regular one, for reading ("rb") or
+// update ("r+b"). Nothing, with errno set, when it cannot be opened; also
+// nothing, with `folder` telling which, when the name or what was opened is
+// no regular file: a folder, a pipe, a FIFO or a device, which is never
+// opened when its name shows it (a FIFO would wait for a writer).
+std::FILE* open_regular(const char* path, const char* mode, bool& not_regular, bool& folder);
 
 // False only where the stream cannot move at all (a pipe, a terminal):
 // there a move forward must read its way. A stream without a descriptor can.

@@ -1,4 +1,4 @@
-// GNU-style long options before a program's paths: --name VALUE, --name=VALUE, and -- to end them.
+// GNU-style long options among a program's paths: --name VALUE, --name=VALUE, and -- to end them.
 #pragma once
 
 #include <span>
@@ -30,14 +30,15 @@ struct ParsedArguments {
   OptionsResult result = OptionsResult::ok;
   std::string_view problem;           // the argument at fault, for the results other than ok
   std::vector<GivenOption> options;   // in the order given
-  std::vector<const char*> operands;  // every argument after the options
+  std::vector<const char*> operands;  // every other argument, in the order given
 };
 
-// Reads the options at the front of args (the arguments after the program's
-// name): each argument that starts with -- up to the first that does not, or
-// up to a -- of its own, which is dropped. Everything after them is an
-// operand, whatever it starts with. A lone - and arguments with one dash are
-// operands. Stops at the first problem.
+// Reads the options among args (the arguments after the program's name):
+// each argument that starts with -- is one, wherever it stands, up to a -- of
+// its own, which is dropped; everything after that is an operand, whatever
+// it starts with. A lone - and arguments with one dash are operands. An
+// option's value is the argument after it, whatever it starts with. Stops at
+// the first problem.
 ParsedArguments parse_options(std::span<char* const> args, std::span<const KnownOption> known);
 
 // The same for a whole command line as main gets it, the program's name first.
