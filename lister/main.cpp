@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "input_kind.h"
 #include "lister.h"
 
 namespace {
@@ -37,7 +38,8 @@ void print_help(const char* name) {
       "\n"
       "  --force           write the listing over output.txt even when it is not a\n"
       "                    text file (without it, a dictionary or a program there is\n"
-      "                    left as it is: the two names may be swapped)\n"
+      "                    left as it is: the two names may be swapped), and list\n"
+      "                    input.dct even when it is a text file or a program\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
       "  --                end the options: the next argument is the dictionary,\n"
@@ -62,6 +64,23 @@ bool refuse_binary_output(const char* output_path) {
       "%s is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
       "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
       output_path);
+  return true;
+}
+
+// A word list or the game given as the dictionary: said before anything
+// is written. Only a regular file is looked at, from the descriptor opened
+// for it; a pipe is listed as it comes, as its bytes cannot be read twice.
+bool refuse_input(std::FILE* input, const char* input_path) {
+  if (!cli::identify_stream(input).regular || !cli::can_seek(input)) return false;
+  char head[wordsift::KIND_BYTES];
+  const std::size_t got = std::fread(head, 1, sizeof head, input);
+  // The reading starts with its own move to the counts; this one only
+  // leaves the stream as it was found.
+  std::clearerr(input);
+  cli::seek(input, 0, SEEK_SET);
+  const std::string refusal = wordsift::refusal(wordsift::input_kind({head, got}), input_path);
+  if (refusal.empty()) return false;
+  cli::report("%s", refusal.c_str());
   return true;
 }
 
@@ -106,7 +125,8 @@ Ending list(int argc, char** argv) {
   // anything: /proc/self/fd/3 now names the input.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   if (cli::refuse_same_file(cli::identify_stream(input), named_output, output_path) ||
-      cli::refuse_own_stream(named_output, output_path) || (!force && refuse_binary_output(output_path))) {
+      cli::refuse_own_stream(named_output, output_path) || (!force && refuse_binary_output(output_path)) ||
+      (!force && refuse_input(input, input_path))) {
     std::fclose(input);
     return {1};
   }

@@ -1,10 +1,12 @@
 // wordhook: makes the 40148-byte SCRABBLE.EXE load a dictionary file of the user's choice.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "dos_name.h"
 
 namespace {
 
@@ -24,13 +26,13 @@ enum class PatchResult {
 struct Patch {
   PatchResult result;
   long long size = 0;  // the size found, for wrong_size; in full, as 2^32 + 40148 is no game
-  int error = 0;       // errno of the failed write
+  int error = 0;       // errno of the failed open or write
 };
 
 // Changes nothing unless the file is the game and the name fits.
 Patch patch_game(const char* game_path, const char* dictionary_name) {
   std::FILE* game = cli::open_file(game_path, "r+b");
-  if (!game) return {PatchResult::not_opened};
+  if (!game) return {PatchResult::not_opened, 0, errno};
   const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
   const std::size_t length = std::strlen(dictionary_name);
   PatchResult refusal = PatchResult::patched;
@@ -88,6 +90,48 @@ Shown read_name(const char* game_path) {
   std::fclose(game);
   if (!read) return {ShowResult::read_failed, size, error};
   return {ShowResult::shown, size, 0, std::string(field, strnlen(field, sizeof field))};
+}
+
+std::string upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::filesystem::path path_of(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Whether the game's folder holds the dictionary, in any mix of capitals:
+// DOS tells none apart, whatever the host's folder does. True when it
+// cannot tell.
+bool lies_beside_game(const char* game_path, const char* name) {
+  namespace fs = std::filesystem;
+  try {
+    const fs::path path = path_of(wordhook::game_folder(game_path) + name);
+    std::error_code error;
+    if (fs::exists(path, error)) return true;
+    const std::string wanted = upper(utf8_of(path.filename()));
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+      if (upper(utf8_of(entry->path().filename())) == wanted) return true;
+    return false;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+// After the patch: what stands between the game and its new dictionary.
+void report_name_warnings(const char* game_path, const char* name) {
+  const std::string dos = wordhook::dos_name_warning(name);
+  if (!dos.empty()) cli::report("%s", dos.c_str());
+  if (!lies_beside_game(game_path, name))
+    cli::report("%s", wordhook::missing_warning(game_path, name).c_str());
 }
 
 void report_wrong_size(long long size) {
@@ -186,9 +230,11 @@ int report_patch(int argc, char** argv) {
   switch (patch.result) {
     case PatchResult::patched:
       cli::report("%s will now load %s.\n", game_path, dictionary_name);
+      report_name_warnings(game_path, dictionary_name);
       return 0;
     case PatchResult::not_opened:
-      cli::report("Could not open %s for writing new dct filename.\n", game_path);
+      cli::report("Could not open %s for writing new dct filename.\n%s\n", game_path,
+                  std::strerror(patch.error));
       break;
     case PatchResult::wrong_size:
       report_wrong_size(patch.size);

@@ -44,6 +44,12 @@ constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
 
 const char* const kExplanation = "This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n";
 
+// The warning after a patch whose dictionary is not beside the game.
+std::string not_beside(const std::string& game, const std::string& name) {
+  return "Warning: there is no file " + name + " beside " + game +
+         ": the game looks for its dictionary in its own folder, so put " + name + " there before you play.\n";
+}
+
 struct Row {
   const char* label;
   std::size_t game_size;  // kNoGame: no game file at all
@@ -65,7 +71,7 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"missing.exe", "WORDS.DCT"},
        1,
        "",
-       "Could not open missing.exe for writing new dct filename.\n",
+       "Could not open missing.exe for writing new dct filename.\nNo such file or directory\n",
        ""},
       {"one byte short",
        kGameSize - 1,
@@ -94,7 +100,7 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"game.exe", "WORDS.DCT"},
        0,
        "",
-       "game.exe will now load WORDS.DCT.\n",
+       "game.exe will now load WORDS.DCT.\n" + not_beside("game.exe", "WORDS.DCT"),
        patched("WORDS.DCT")},
       {"no characters", kGameSize, {"game.exe", ""}, 1, "", "Dictionary filename must not be empty.\n", ""},
       {"wrong size and no name",
@@ -109,14 +115,17 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"game.exe", "ABCDEFGH.DCT"},
        0,
        "",
-       "game.exe will now load ABCDEFGH.DCT.\n",
+       "game.exe will now load ABCDEFGH.DCT.\n" + not_beside("game.exe", "ABCDEFGH.DCT"),
        patched("ABCDEFGH.DCT")},
       {"twelve without a dot",
        kGameSize,
        {"game.exe", "ABCDEFGHIJKL"},
        0,
        "",
-       "game.exe will now load ABCDEFGHIJKL.\n",
+       "game.exe will now load ABCDEFGHIJKL.\n"
+       "Warning: DOS cannot load ABCDEFGHIJKL as it stands: DOS cuts a name to 8 characters before the dot, so the "
+       "game would look for ABCDEFGH. Name the dictionary file ABCDEFGH and patch that name in instead.\n" +
+           not_beside("game.exe", "ABCDEFGHIJKL"),
        patched("ABCDEFGHIJKL")},
       {"thirteen characters",
        kGameSize,
@@ -137,14 +146,17 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"game.exe", "..\\a/b:C.dct"},
        0,
        "",
-       "game.exe will now load ..\\a/b:C.dct.\n",
+       "game.exe will now load ..\\a/b:C.dct.\n"
+       "Warning: DOS cannot load ..\\a/b:C.dct as it stands: the game loads its dictionary from its own folder, and "
+       "a DOS name holds no folder or drive. Name the dictionary file C.DCT and patch that name in instead.\n" +
+           not_beside("game.exe", "..\\a/b:C.dct"),
        patched("..\\a/b:C.dct")},
       {"extra arguments are ignored",
        kGameSize,
        {"game.exe", "mine.dct", "more"},
        0,
        "",
-       "game.exe will now load mine.dct.\n",
+       "game.exe will now load mine.dct.\n" + not_beside("game.exe", "mine.dct"),
        patched("mine.dct")},
   };
   for (const Row& row : rows) {
@@ -179,7 +191,8 @@ TEST(Wordhook, DirectoryIsNotAGame) {
   const harness::RunResult r = dir.run(Program::wordhook, {"folder", "WORDS.DCT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, host_text("Could not open folder for writing new dct filename.\n"));
+  EXPECT_EQ(r.err, host_text("Could not open folder for writing new dct filename.\n" +
+                             std::string(harness::windows_host() ? "Permission denied" : "Is a directory") + "\n"));
 }
 
 // Sizes beyond 32 bits are sizes in full: a file of 2^32 + 40148 bytes is
@@ -292,7 +305,7 @@ TEST(Wordhook, DoubleDashBeforeAGameFileThatLooksLikeAnOption) {
   dir.write("--game.exe", stand_in(kGameSize));
   const harness::RunResult r = dir.run(Program::wordhook, {"--", "--game.exe", "MY.DCT"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, host_text("--game.exe will now load MY.DCT.\n"));
+  EXPECT_EQ(r.err, host_text("--game.exe will now load MY.DCT.\n" + not_beside("--game.exe", "MY.DCT")));
   EXPECT_TRUE(same_bytes(dir.read("--game.exe"), patched("MY.DCT")));
 }
 
