@@ -258,11 +258,6 @@ TEST(Advice, WordhookWarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) 
   const auto loads = [](const std::string& path, const std::string& name) {
     return path + " will now load " + name + ".\n";
   };
-  const auto missing = [](const std::string& path, const std::string& name) {
-    return "Warning: there is no file " + name + " beside " + path +
-           ": the game looks for its dictionary in its own folder, so put " + name +
-           " there before you play.\n";
-  };
   const auto dos = [](const std::string& name, const std::string& why, const std::string& working) {
     return "Warning: DOS cannot load " + name + " as it stands: " + why + ". Name the dictionary file " +
            working + " and patch that name in instead.\n";
@@ -289,14 +284,14 @@ TEST(Advice, WordhookWarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) 
        {"SCRABBLE.EXE", "NOSUCH.DCT"},
        0,
        "",
-       loads("SCRABBLE.EXE", "NOSUCH.DCT") + missing("SCRABBLE.EXE", "NOSUCH.DCT"),
+       loads("SCRABBLE.EXE", "NOSUCH.DCT") + fixtures::not_beside("SCRABBLE.EXE", "NOSUCH.DCT"),
        {{"SCRABBLE.EXE", patched("NOSUCH.DCT")}}},
       {"the game in a folder, the dictionary beside the command instead",
        {{"game/SCRABBLE.EXE", game}, {"MY.DCT", dict}},
        {"game/SCRABBLE.EXE", "MY.DCT"},
        0,
        "",
-       loads("game/SCRABBLE.EXE", "MY.DCT") + missing("game/SCRABBLE.EXE", "MY.DCT"),
+       loads("game/SCRABBLE.EXE", "MY.DCT") + fixtures::not_beside("game/SCRABBLE.EXE", "MY.DCT"),
        {{"game/SCRABBLE.EXE", patched("MY.DCT")}, {"MY.DCT", dict}}},
       {"the game in a folder, the dictionary beside it",
        {{"game/SCRABBLE.EXE", game}, {"game/MY.DCT", dict}},
@@ -332,7 +327,7 @@ TEST(Advice, WordhookWarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) 
            dos(a_umlauts,
                "DOS reads the bytes of a letter beyond A to Z, such as \xC3\x84, as other characters",
                "WORDS.DCT") +
-           missing("SCRABBLE.EXE", a_umlauts),
+           fixtures::not_beside("SCRABBLE.EXE", a_umlauts),
        {{"SCRABBLE.EXE", patched(a_umlauts)}}},
       {"a folder",
        {{"SCRABBLE.EXE", game}, {"dicts/MY.DCT", dict}},

@@ -22,6 +22,7 @@ using fixtures::bucket;
 using fixtures::dictionary;
 using fixtures::File;
 using fixtures::headers;
+using fixtures::not_beside;
 using harness::Program;
 using namespace std::string_literals;
 
@@ -168,11 +169,6 @@ Row with_limit(Row row, long limit) {
 
 // One row a line: the table reads as a table.
 // clang-format off
-// wordhook's warning after a patch whose dictionary is not beside the game.
-std::string not_beside(const std::string& game, const std::string& name) {
-  return "Warning: there is no file " + name + " beside " + game +
-         ": the game looks for its dictionary in its own folder, so put " + name + " there before you play.\n";
-}
 
 std::vector<Row> rows() {
   const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);

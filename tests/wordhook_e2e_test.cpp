@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/dictionaries.h"
 #include "support/harness.h"
 
 namespace {
 
+using fixtures::not_beside;
 using harness::host_text;
 using harness::Program;
 using harness::same_bytes;
@@ -43,12 +45,6 @@ std::string patched(const std::string& name, const std::string& old_name = "SCRA
 constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
 
 const char* const kExplanation = "This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n";
-
-// The warning after a patch whose dictionary is not beside the game.
-std::string not_beside(const std::string& game, const std::string& name) {
-  return "Warning: there is no file " + name + " beside " + game +
-         ": the game looks for its dictionary in its own folder, so put " + name + " there before you play.\n";
-}
 
 struct Row {
   const char* label;
