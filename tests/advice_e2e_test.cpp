@@ -79,7 +79,7 @@ std::string summary(unsigned long long written, unsigned long long not_letters, 
          " longer than 15 letters\n";
 }
 
-TEST(Advice, WordkilnSaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
+TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
   const std::string empty(1792, '\0');
   const std::string none = "Warning: the dictionary holds no words: ";
   const std::string not_letters =
@@ -180,7 +180,7 @@ TEST(Advice, WordkilnSaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept)
   run_rows(Program::wordkiln, rows);
 }
 
-TEST(Advice, WordsiftRefusesATextFileOrAProgramAsItsDictionaryBeforeWritingAnything) {
+TEST(Wordsift, RefusesATextFileOrAProgramAsItsDictionaryBeforeWritingAnything) {
   const std::string list = "CAT\nDOG\n";
   const std::string game = stand_in_game();
   const std::string text_refused =
@@ -248,7 +248,7 @@ TEST(Advice, WordsiftRefusesATextFileOrAProgramAsItsDictionaryBeforeWritingAnyth
   run_rows(Program::wordsift, rows);
 }
 
-TEST(Advice, WordhookWarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) {
+TEST(Wordhook, WarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) {
   const std::string game = stand_in_game();
   const auto patched = [&](const std::string& name) {
     std::string bytes = game;
