@@ -35,7 +35,11 @@ function dictionaryName(listName) {
 // The listing's name: never the dictionary's own, which Wordsift would
 // refuse as the same file, nor that of the word list it may have been made of.
 function listingName(dictionaryName) {
-  return `${stemOf(dictionaryName)}-listing.txt`;
+  const ending = '-listing.txt';
+  // Within the 255 bytes a file system gives a name.
+  const stem = [...stemOf(dictionaryName)];
+  while (new TextEncoder().encode(stem.join('') + ending).length > 255) stem.pop();
+  return `${stem.join('')}${ending}`;
 }
 
 // Why the dictionary of `listName` is offered as `dictionary`, or null when

@@ -603,7 +603,7 @@ def cases(sample_dct):
              says=("SCRABBLE.EXE is a program, not a dictionary", "Point the game at a dictionary"),
              check=no_grid),
         Case("a 255-character file name breaks, never widening the page", "list", (long_name, sample_dct),
-             output="w" * 251 + "-listing.txt"),
+             output="w" * 243 + "-listing.txt"),
         Case("patch a 40148-byte stand-in, the name it loads now told as it is chosen", "patch",
              ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT", output="SCRABBLE.EXE",
              says=("loads the dictionary WORDS.DCT",), current="SCRABBLE.EXE loads DICT.DCT now.",
@@ -630,7 +630,7 @@ def cases(sample_dct):
              offer=None, says=("Type the dictionary's file name first",)),
         Case(f"728,000 words, {len(large) / 2**20:.1f} MiB, every bucket full", "build", ("large.txt", large),
              output="large.dct", check=grid_matches, timed="728,000-word list, build"),
-        Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large.txt",
+        Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large-listing.txt",
              timed="728,000-word list, list"),
     ]
 
