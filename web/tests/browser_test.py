@@ -617,7 +617,7 @@ def cases(sample_dct):
         Case("a game file named --help", "patch", ("--help", game), dictionary_name="NEW.DCT", output="--help",
              says=("loads the dictionary NEW.DCT",), check=player_file_kept),
         Case("a word list named --fit", "build", ("--fit", SAMPLE), output="--fit.dct"),
-        Case("a dictionary named --version", "list", ("--version", sample_dct), output="--version.txt"),
+        Case("a dictionary named --version", "list", ("--version", sample_dct), output="--version-listing.txt"),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
              output="SCRABBLE.EXE", status=1, offer=None, says=("40,147 bytes", "Nothing was changed"),
              current="wordhook cannot tell which dictionary SCRABBLE.EXE loads: “Unexpected .exe size: 40147”."),
