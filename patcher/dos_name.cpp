@@ -1,6 +1,7 @@
 // DOS's 8.3 names: what it would do with a name typed for the game, and a name that works.
 #include "dos_name.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cli/cli.h"
@@ -33,8 +34,8 @@ bool dos_character(char c) {
 
 std::string upper(std::string_view text) {
   std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
   return result;
 }
 
@@ -143,6 +144,10 @@ std::string dos_name_warning(std::string_view name) {
   }
   return "Warning: DOS cannot load " + cli::shown_bytes(name) + " as it stands: " + why +
          ". Name the dictionary file " + dos.working + " and patch that name in instead.\n";
+}
+
+bool same_dos_name(std::string_view first, std::string_view second) {
+  return upper(first) == upper(second);
 }
 
 std::string game_folder(std::string_view game_path) {

@@ -33,6 +33,9 @@ DosName check_dos_name(std::string_view name);
 // The warning line for a name that is not a DOS name, or nothing for one that is.
 std::string dos_name_warning(std::string_view name);
 
+// Whether DOS takes two names for one: it tells no capitals from small letters.
+bool same_dos_name(std::string_view first, std::string_view second);
+
 // The game loads its dictionary from its own folder: the folder part of
 // the game's path, with its separator ("" for the current folder).
 std::string game_folder(std::string_view game_path);

@@ -102,12 +102,6 @@ Shown read_name(const char* game_path) {
   return {ShowResult::shown, size, 0, std::string(field, strnlen(field, sizeof field))};
 }
 
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 std::filesystem::path path_of(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -126,10 +120,10 @@ bool lies_beside_game(const char* game_path, const char* name) {
     const fs::path path = path_of(wordhook::game_folder(game_path) + name);
     std::error_code error;
     if (fs::exists(path, error)) return true;
-    const std::string wanted = upper(utf8_of(path.filename()));
+    const std::string wanted = utf8_of(path.filename());
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-      if (upper(utf8_of(entry->path().filename())) == wanted) return true;
+      if (wordhook::same_dos_name(utf8_of(entry->path().filename()), wanted)) return true;
     return false;
   } catch (const std::exception&) {
     return true;

@@ -76,6 +76,14 @@ TEST(DosName, WarningsSayWhatDosWouldDoAndWhatToDo) {
             "dictionary file A.DCT and patch that name in instead.\n");
 }
 
+TEST(DosName, CapitalsMakeNoOtherName) {
+  EXPECT_TRUE(wordhook::same_dos_name("mywords.dct", "MYWORDS.DCT"));
+  EXPECT_TRUE(wordhook::same_dos_name("MyWords.Dct", "mYwORDS.dCT"));
+  EXPECT_FALSE(wordhook::same_dos_name("MYWORDS.DCT", "MYWORDS.DC"));
+  // Only A to Z have capitals for DOS here: the bytes of other letters are compared as they are.
+  EXPECT_FALSE(wordhook::same_dos_name("\xC3\xA4.DCT", "\xC3\x84.DCT"));
+}
+
 TEST(DosName, TheGamesFolderIsThatOfItsPath) {
   EXPECT_EQ(wordhook::game_folder("SCRABBLE.EXE"), "");
   EXPECT_EQ(wordhook::game_folder("game/SCRABBLE.EXE"), "game/");
