@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""Writes builder/english_data.cpp, Wordkiln's built-in ranking of common
+English words, from the word lists of Debian's scowl package.
+
+Each size level of the lists (10 the most common, then 20, 35, 40, 50, 55, 60)
+is one tier (1 to 7); a word in several levels or spellings takes its best.
+Words of 2 to 15 letters A to Z are kept, case folded; a word with any other
+byte (an apostrophe, an accent in the lists' own encoding) is left out. Each
+word is stored as the dictionary's packed record, by bucket, then tier, then
+in byte order, so that a reader can use the records where they lie. The same
+lists give the same bytes on every run.
+
+usage: tools/make-english-data.py [--scowl DIR] [--output FILE]
+"""
+
+import argparse
+import os
+import sys
+
+LEVELS = (10, 20, 35, 40, 50, 55, 60)
+SPELLINGS = ("english", "american", "british", "canadian")
+MIN_LENGTH, MAX_LENGTH, LETTERS = 2, 15, 26
+LINE_WIDTH = 100
+
+
+def record_size(length):
+    return (5 * length + 2) // 8
+
+
+def pack(word):
+    """The record of an upper-case word: its letters after the first, 5 bits
+    each, the most significant first, the last byte's spare bits zero."""
+    value = 0
+    for letter in word[1:]:
+        value = (value << 5) | (letter - ord("A"))
+    size = record_size(len(word))
+    return (value << (8 * size - 5 * (len(word) - 1))).to_bytes(size, "big")
+
+
+def read_tiers(scowl):
+    best = {}
+    for tier, level in enumerate(LEVELS, start=1):
+        for spelling in SPELLINGS:
+            path = os.path.join(scowl, f"{spelling}-words.{level}")
+            with open(path, "rb") as lines:
+                for line in lines:
+                    word = line.strip().upper()
+                    if not MIN_LENGTH <= len(word) <= MAX_LENGTH:
+                        continue
+                    if not all(ord("A") <= byte <= ord("Z") for byte in word):
+                        continue
+                    if best.get(word, tier) >= tier:
+                        best[word] = tier
+    return best
+
+
+def literal_pieces(data):
+    """The bytes as C++ string-literal text, one piece per output line; an
+    escape is always three octal digits, so no digit after it can extend it."""
+    pieces, piece = [], ""
+    for byte in data:
+        if 0x20 <= byte < 0x7F and chr(byte) not in '"\\?':
+            text = chr(byte)
+        else:
+            text = f"\\{byte:03o}"
+        if len(piece) + len(text) > LINE_WIDTH - 6:
+            pieces.append(piece)
+            piece = ""
+        piece += text
+    if piece or not pieces:
+        pieces.append(piece)
+    return pieces
+
+
+def generate(best):
+    buckets = [[[] for _ in LEVELS] for _ in range((MAX_LENGTH - MIN_LENGTH + 1) * LETTERS)]
+    for word, tier in best.items():
+        bucket = (len(word) - MIN_LENGTH) * LETTERS + (word[0] - ord("A"))
+        buckets[bucket][tier - 1].append(pack(word))
+    out = [
+        "// Common English words by bucket and tier, for Wordkiln's built-in ranking.",
+        "// Generated from the scowl word lists (see NOTICE) by",
+        "// tools/make-english-data.py: do not edit.",
+        '#include "english_data.h"',
+        "",
+        "namespace wordkiln::english_data {",
+        "",
+        f"extern const int WORD_COUNT = {len(best)};",
+        "",
+        "extern const std::uint16_t TIER_COUNTS[dictformat::BUCKET_COUNT][TIERS] = {",
+    ]
+    for index, tiers in enumerate(buckets):
+        counts = ", ".join(str(len(records)) for records in tiers)
+        out.append(f"    {{{counts}}},  // {bucket_name(index)}")
+    out += ["};", "", "extern const char* const RECORDS[dictformat::BUCKET_COUNT] = {"]
+    for index, tiers in enumerate(buckets):
+        data = b"".join(b"".join(sorted(records)) for records in tiers)
+        out.append(f"    // {bucket_name(index)}")
+        pieces = literal_pieces(data)
+        for number, piece in enumerate(pieces):
+            out.append(f'    "{piece}"' + ("," if number == len(pieces) - 1 else ""))
+    out += ["};", "", "}  // namespace wordkiln::english_data", ""]
+    return "\n".join(out)
+
+
+def bucket_name(index):
+    return f"{MIN_LENGTH + index // LETTERS} {chr(ord('A') + index % LETTERS)}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--scowl", default="/usr/share/dict/scowl",
+                        help="the folder of the scowl word lists (default: %(default)s)")
+    parser.add_argument("--output", help="the file to write (default: standard output)")
+    args = parser.parse_args()
+    try:
+        text = generate(read_tiers(args.scowl))
+    except OSError as error:
+        sys.exit(f"make-english-data: {error.filename}: {error.strerror}"
+                 " (the word lists come with Debian's scowl package: apt-get install scowl)")
+    if args.output:
+        with open(args.output, "w", encoding="ascii", newline="\n") as output:
+            output.write(text)
+    else:
+        sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()
