@@ -1,7 +1,11 @@
-// The built-in ranking of common English words: for each bucket, the packed
-// records of its words by tier, tier 1 the most common. The records are read
-// where they lie in the program; nothing is built or copied before use.
+// The built-in ranking of common English words: each bucket's words with
+// their tiers, 1 the most common. The words are compiled into the program in
+// a compact coding and read where they lie, bucket by bucket, word by word:
+// nothing is built or copied before a bucket is read.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "dictformat/dictformat.h"
 
@@ -10,34 +14,44 @@ namespace wordkiln {
 // Tiers run from 1, the most common words, to ENGLISH_TIERS.
 inline constexpr int ENGLISH_TIERS = 7;
 
-// The words of one tier of one bucket: count records of
-// record_size(bucket_length(bucket)) bytes each, back to back, in ascending
-// byte order (which is the words' alphabetical order).
-struct EnglishTier {
-  const unsigned char* records;
-  int count;
+// How many words there are in every bucket, in one bucket, in one tier of
+// one bucket; none for a bucket (0 to BUCKET_COUNT - 1) or tier outside those.
+int english_word_count();
+int english_bucket_words(int bucket);
+int english_tier_words(int bucket, int tier);
+
+// Where a reading of one bucket's words stands. The words come tier by tier,
+// alphabetical within a tier; each is coded as the number of letters after
+// the first that it shares with the word before it, then the rest.
+struct EnglishReader {
+  const unsigned char* bits;           // the bucket's coded words, top bit first
+  std::size_t size;                    // bytes of them
+  std::size_t position;                // bits read
+  const std::uint16_t* tier_counts;    // the words of each tier, tier 1 first
+  int letters;                         // letters of each word after the first
+  int tier;                            // the tier being read
+  int left;                            // its words not yet read
+  char text[dictformat::TEXT_BUFFER_SIZE];  // the word read last
 };
 
-// The words of a tier (1 to ENGLISH_TIERS) of a bucket (0 to BUCKET_COUNT - 1);
-// none for a bucket or tier outside those.
-EnglishTier english_tier(int bucket, int tier);
+// A reader at the first word of a bucket (of no words, for a bucket outside
+// 0 to BUCKET_COUNT - 1).
+EnglishReader english_reader(int bucket);
 
-// The tier of the word whose record of bucket's length is given, or 0 when it
-// is no common word (or the bucket is not one).
-int english_tier_of(int bucket, const unsigned char* record);
+// Reads the next word: puts its record into record (RECORD_BUFFER_SIZE bytes,
+// of which the first record_size of the bucket's length are the record, as
+// pack_word makes it), its tier into tier, and gives true; its text is then
+// in reader.text. False at the end of the bucket, and from a coding that
+// does not hold (a count or code out of range, or bits past the end).
+bool english_next(EnglishReader& reader, unsigned char* record, int& tier);
 
-// The number of words of all buckets and tiers.
-int english_word_count();
-
-// Calls visit(record, tier) for each word of a bucket, best tier first and in
-// byte order within a tier.
+// Calls visit(record, tier) for each word of a bucket, in the reader's order.
 template <class Visit>
 void for_each_english_word(int bucket, Visit&& visit) {
-  const int size = dictformat::record_size(dictformat::bucket_length(bucket));
-  for (int tier = 1; tier <= ENGLISH_TIERS; ++tier) {
-    const EnglishTier words = english_tier(bucket, tier);
-    for (int i = 0; i < words.count; ++i) visit(words.records + i * size, tier);
-  }
+  EnglishReader reader = english_reader(bucket);
+  unsigned char record[dictformat::RECORD_BUFFER_SIZE];
+  int tier = 0;
+  while (english_next(reader, record, tier)) visit(static_cast<const unsigned char*>(record), tier);
 }
 
 }  // namespace wordkiln

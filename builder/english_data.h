@@ -10,14 +10,21 @@ namespace wordkiln::english_data {
 
 inline constexpr int TIERS = 7;
 
-// The number of words in every bucket and tier.
+// One bucket's words: how many of each tier, tier 1 first, and the words
+// themselves, size bytes of them. Those are the tiers' words one after the
+// other, alphabetical within a tier, each as 4 bits that count the letters
+// after the first that it shares with the word before it (none for the
+// first), then the 5-bit codes of its other letters; bits are taken from
+// the top of each byte down, and the last byte's spare bits are zero.
+struct Bucket {
+  std::uint16_t tier_counts[TIERS];
+  std::uint16_t size;
+  const char* words;
+};
+
+// The number of words of every bucket and tier.
 extern const int WORD_COUNT;
 
-// The words of each tier of each bucket, tier 1 first.
-extern const std::uint16_t TIER_COUNTS[dictformat::BUCKET_COUNT][TIERS];
-
-// Each bucket's records back to back: tier 1's in byte order, then tier 2's,
-// and so on.
-extern const char* const RECORDS[dictformat::BUCKET_COUNT];
+extern const Bucket BUCKETS[dictformat::BUCKET_COUNT];
 
 }  // namespace wordkiln::english_data

@@ -58,17 +58,19 @@ class ReadTiers(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(folder, "out")))
 
 
-class Pack(unittest.TestCase):
-    def test_records(self):
-        # The packing's own known answers, as the builder makes them.
-        for word, record in [
-            (b"CAT", b"\x04\xc0"), (b"ZZ", b"\xc8"), (b"AA", b"\x00"), (b"QUIZ", b"\xa2\x32"),
-            (b"ZYZZYVAS", b"\xc6\x73\x8a\x82\x40"),
-            (b"ABCDEFGHIJKLMNO", b"\x08\x86\x42\x98\xe8\x4a\x96\xc6\xb8"),
-            (b"XZZZZZZZZZZZZZZ", b"\xce\x73\x9c\xe7\x39\xce\x73\x9c\xe4"),
+class FrontCode(unittest.TestCase):
+    def test_known_codings(self):
+        for words, coded in [
+            # COT (O 01110, T 10011); CAB shares nothing with it; CAT shares A.
+            ([b"COT", b"CAB", b"CAT"], b"\x07\x4c\x00\x11\x98"),
+            # Two letters: nothing to share, 4 + 5 bits each.
+            ([b"AM", b"AN"], b"\x06\x03\x40"),
+            # 13 of 14 shared, the most two words of 15 letters can.
+            ([b"A" * 15, b"A" * 14 + b"Z"], b"\x00" * 9 + b"\x37\x20"),
+            ([], b""),
         ]:
-            with self.subTest(word=word):
-                self.assertEqual(script.pack(word), record)
+            with self.subTest(words=words):
+                self.assertEqual(script.front_code(words), coded)
 
 
 class Literals(unittest.TestCase):
@@ -77,7 +79,7 @@ class Literals(unittest.TestCase):
         pieces = script.literal_pieces(data)
         self.assertEqual(b"".join(codecs.escape_decode(piece.encode("ascii"))[0] for piece in pieces), data)
         for piece in pieces:
-            self.assertLessEqual(len(piece) + 6, script.LINE_WIDTH)
+            self.assertLessEqual(len(piece) + 9, script.LINE_WIDTH)
             self.assertNotRegex(piece, r'(?<!\\)"|\?')
 
     def test_an_empty_bucket_is_an_empty_literal(self):
@@ -85,17 +87,19 @@ class Literals(unittest.TestCase):
 
 
 class Generate(unittest.TestCase):
-    def test_buckets_tiers_and_byte_order(self):
-        text = script.generate({b"CAT": 2, b"COT": 1, b"CAB": 2, b"AM": 7})
+    def test_buckets_tiers_and_order(self):
+        text = script.generate({b"CAT": 3, b"COT": 1, b"CAB": 3, b"AM": 7})
         self.assertIn("extern const int WORD_COUNT = 4;", text)
-        self.assertIn("    {0, 0, 0, 0, 0, 0, 1},  // 2 A\n", text)
-        self.assertIn("    {1, 2, 0, 0, 0, 0, 0},  // 3 C\n", text)
-        self.assertEqual(len(re.findall(r"^    \{[0-9, ]+\},  // \d+ [A-Z]$", text, re.M)), 364)
-        # COT in tier 1, then CAB and CAT in byte order.
-        literal = re.search(r'// 3 C\n    "([^"]*)",', text).group(1)
-        self.assertEqual(codecs.escape_decode(literal.encode("ascii"))[0],
-                         script.pack(b"COT") + script.pack(b"CAB") + script.pack(b"CAT"))
-        self.assertEqual(text, script.generate({b"AM": 7, b"CAB": 2, b"COT": 1, b"CAT": 2}))
+        self.assertEqual(len(re.findall(r"^    // \d+ [A-Z]\n    \{\{[0-9, ]+\}, \d+,\n", text, re.M)), 364)
+        # COT in tier 1, then CAB and CAT in alphabetical order.
+        bucket = re.search(r'// 3 C\n    \{\{([0-9, ]+)\}, (\d+),\n     "([^"]*)"\},', text)
+        self.assertEqual(bucket.group(1), "1, 0, 2, 0, 0, 0, 0")
+        self.assertEqual(bucket.group(2), "5")
+        self.assertEqual(codecs.escape_decode(bucket.group(3).encode("ascii"))[0], b"\x07\x4c\x00\x11\x98")
+        self.assertIn('// 2 A\n    {{0, 0, 0, 0, 0, 0, 1}, 2,\n     "\\006\\000"},', text)
+        self.assertIn('// 15 Z\n    {{0, 0, 0, 0, 0, 0, 0}, 0,\n     ""},', text)
+        # The same words in another order give the same bytes.
+        self.assertEqual(text, script.generate({b"AM": 7, b"CAB": 3, b"COT": 1, b"CAT": 3}))
 
 
 if __name__ == "__main__":

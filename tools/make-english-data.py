@@ -6,9 +6,9 @@ Each size level of the lists (10 the most common, then 20, 35, 40, 50, 55, 60)
 is one tier (1 to 7); a word in several levels or spellings takes its best.
 Words of 2 to 15 letters A to Z are kept, case folded; a word with any other
 byte (an apostrophe, an accent in the lists' own encoding) is left out. Each
-word is stored as the dictionary's packed record, by bucket, then tier, then
-in byte order, so that a reader can use the records where they lie. The same
-lists give the same bytes on every run.
+bucket's words are stored tier by tier, in alphabetical order within a tier,
+front-coded in letter codes of 5 bits (see front_code). The same lists give
+the same bytes on every run.
 
 usage: tools/make-english-data.py [--scowl DIR] [--output FILE]
 """
@@ -23,18 +23,36 @@ MIN_LENGTH, MAX_LENGTH, LETTERS = 2, 15, 26
 LINE_WIDTH = 100
 
 
-def record_size(length):
-    return (5 * length + 2) // 8
+class Bits:
+    """A stream of bits, the first in the top bit of the first byte."""
+
+    def __init__(self):
+        self.value, self.count = 0, 0
+
+    def put(self, value, width):
+        self.value = (self.value << width) | value
+        self.count += width
+
+    def bytes(self):
+        size = (self.count + 7) // 8
+        return (self.value << (8 * size - self.count)).to_bytes(size, "big")
 
 
-def pack(word):
-    """The record of an upper-case word: its letters after the first, 5 bits
-    each, the most significant first, the last byte's spare bits zero."""
-    value = 0
-    for letter in word[1:]:
-        value = (value << 5) | (letter - ord("A"))
-    size = record_size(len(word))
-    return (value << (8 * size - 5 * (len(word) - 1))).to_bytes(size, "big")
+def front_code(words):
+    """A bucket's words, each as the number of letters after the first that
+    it shares with the word before it (4 bits) and the codes of the rest (5
+    bits each), the first letter being the bucket's."""
+    bits, previous = Bits(), b""
+    for word in words:
+        rest = word[1:]
+        shared = 0
+        while shared < len(rest) and shared < len(previous) and rest[shared] == previous[shared]:
+            shared += 1
+        bits.put(shared, 4)
+        for letter in rest[shared:]:
+            bits.put(letter - ord("A"), 5)
+        previous = rest
+    return bits.bytes()
 
 
 def read_tiers(scowl):
@@ -63,7 +81,7 @@ def literal_pieces(data):
             text = chr(byte)
         else:
             text = f"\\{byte:03o}"
-        if len(piece) + len(text) > LINE_WIDTH - 6:
+        if len(piece) + len(text) > LINE_WIDTH - 9:
             pieces.append(piece)
             piece = ""
         piece += text
@@ -75,8 +93,7 @@ def literal_pieces(data):
 def generate(best):
     buckets = [[[] for _ in LEVELS] for _ in range((MAX_LENGTH - MIN_LENGTH + 1) * LETTERS)]
     for word, tier in best.items():
-        bucket = (len(word) - MIN_LENGTH) * LETTERS + (word[0] - ord("A"))
-        buckets[bucket][tier - 1].append(pack(word))
+        buckets[(len(word) - MIN_LENGTH) * LETTERS + (word[0] - ord("A"))][tier - 1].append(word)
     out = [
         "// Common English words by bucket and tier, for Wordkiln's built-in ranking.",
         "// Generated from the scowl word lists (see NOTICE) by",
@@ -87,18 +104,16 @@ def generate(best):
         "",
         f"extern const int WORD_COUNT = {len(best)};",
         "",
-        "extern const std::uint16_t TIER_COUNTS[dictformat::BUCKET_COUNT][TIERS] = {",
+        "extern const Bucket BUCKETS[dictformat::BUCKET_COUNT] = {",
     ]
     for index, tiers in enumerate(buckets):
-        counts = ", ".join(str(len(records)) for records in tiers)
-        out.append(f"    {{{counts}}},  // {bucket_name(index)}")
-    out += ["};", "", "extern const char* const RECORDS[dictformat::BUCKET_COUNT] = {"]
-    for index, tiers in enumerate(buckets):
-        data = b"".join(b"".join(sorted(records)) for records in tiers)
+        data = front_code([word for words in tiers for word in sorted(words)])
+        counts = ", ".join(str(len(words)) for words in tiers)
         out.append(f"    // {bucket_name(index)}")
+        out.append(f"    {{{{{counts}}}, {len(data)},")
         pieces = literal_pieces(data)
         for number, piece in enumerate(pieces):
-            out.append(f'    "{piece}"' + ("," if number == len(pieces) - 1 else ""))
+            out.append(f'     "{piece}"' + ("}," if number == len(pieces) - 1 else ""))
     out += ["};", "", "}  // namespace wordkiln::english_data", ""]
     return "\n".join(out)
 
