@@ -1,8 +1,7 @@
 #!/usr/bin/python3
 """tools/make-english-data.py on small word lists of its own: which words it
-keeps in which tier, the records it packs, and the literals it writes."""
+keeps in which tier, how it codes them, and the tables it writes."""
 
-import codecs
 import importlib.util
 import os
 import re
@@ -26,7 +25,13 @@ def write_lists(folder, lists):
                 out.write(lists.get(name, b""))
 
 
-class ReadTiers(unittest.TestCase):
+class Check(unittest.TestCase):
+    # The generated text runs to hundreds of lines: show what was sought only.
+    def assertIn(self, member, container, msg=None):
+        self.assertTrue(member in container, msg or f"{member!r} not found")
+
+
+class ReadTiers(Check):
     def test_words_kept_and_their_tiers(self):
         with tempfile.TemporaryDirectory() as folder:
             write_lists(folder, {
@@ -58,7 +63,7 @@ class ReadTiers(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(folder, "out")))
 
 
-class FrontCode(unittest.TestCase):
+class FrontCode(Check):
     def test_known_codings(self):
         for words, coded in [
             # COT (O 01110, T 10011); CAB shares nothing with it; CAT shares A.
@@ -73,33 +78,33 @@ class FrontCode(unittest.TestCase):
                 self.assertEqual(script.front_code(words), coded)
 
 
-class Literals(unittest.TestCase):
-    def test_every_byte_reads_back_and_lines_stay_short(self):
-        data = bytes(range(256)) + b"1\0" + b"07" + b"\\?\"" + b"A" * 300
-        pieces = script.literal_pieces(data)
-        self.assertEqual(b"".join(codecs.escape_decode(piece.encode("ascii"))[0] for piece in pieces), data)
-        for piece in pieces:
-            self.assertLessEqual(len(piece) + 9, script.LINE_WIDTH)
-            self.assertNotRegex(piece, r'(?<!\\)"|\?')
-
-    def test_an_empty_bucket_is_an_empty_literal(self):
-        self.assertEqual(script.literal_pieces(b""), [""])
-
-
-class Generate(unittest.TestCase):
-    def test_buckets_tiers_and_order(self):
-        text = script.generate({b"CAT": 3, b"COT": 1, b"CAB": 3, b"AM": 7})
-        self.assertIn("extern const int WORD_COUNT = 4;", text)
-        self.assertEqual(len(re.findall(r"^    // \d+ [A-Z]\n    \{\{[0-9, ]+\}, \d+,\n", text, re.M)), 364)
+class Generate(Check):
+    def test_buckets_tiers_order_and_offsets(self):
+        text = script.generate({b"CAT": 3, b"COT": 1, b"CAB": 3, b"AM": 7, b"ZOO": 2})
+        self.assertIn("extern const int WORD_COUNT = 5;", text)
+        self.assertIn("extern const std::uint32_t WORDS_SIZE = 9;", text)
+        rows = re.findall(r"^    \{\{([0-9, ]+)\}, (\d+), (\d+)\},  // (\d+ [A-Z])$", text, re.M)
+        self.assertEqual(len(rows), 364)
+        self.assertEqual(rows[0], ("0, 0, 0, 0, 0, 0, 1", "2", "0", "2 A"))
+        self.assertEqual(rows[1], ("0, 0, 0, 0, 0, 0, 0", "0", "2", "2 B"))
         # COT in tier 1, then CAB and CAT in alphabetical order.
-        bucket = re.search(r'// 3 C\n    \{\{([0-9, ]+)\}, (\d+),\n     "([^"]*)"\},', text)
-        self.assertEqual(bucket.group(1), "1, 0, 2, 0, 0, 0, 0")
-        self.assertEqual(bucket.group(2), "5")
-        self.assertEqual(codecs.escape_decode(bucket.group(3).encode("ascii"))[0], b"\x07\x4c\x00\x11\x98")
-        self.assertIn('// 2 A\n    {{0, 0, 0, 0, 0, 0, 1}, 2,\n     "\\006\\000"},', text)
-        self.assertIn('// 15 Z\n    {{0, 0, 0, 0, 0, 0, 0}, 0,\n     ""},', text)
+        self.assertEqual(rows[28], ("1, 0, 2, 0, 0, 0, 0", "5", "2", "3 C"))
+        self.assertEqual(rows[51], ("0, 1, 0, 0, 0, 0, 0", "2", "7", "3 Z"))
+        self.assertEqual(rows[363], ("0, 0, 0, 0, 0, 0, 0", "0", "9", "15 Z"))
+        words = text[text.index("WORDS[] = {"):]
+        self.assertIn("    // 2 A\n    6,0,\n    // 2 B\n", words)
+        self.assertIn("    // 3 C\n    7,76,0,17,152,\n", words)
+        numbers = [int(n) for n in re.findall(r"^    ([0-9,]+),$", words, re.M) for n in n.split(",")]
+        self.assertEqual(len(numbers), 9)
         # The same words in another order give the same bytes.
-        self.assertEqual(text, script.generate({b"AM": 7, b"CAB": 3, b"COT": 1, b"CAT": 3}))
+        self.assertEqual(text, script.generate({b"ZOO": 2, b"AM": 7, b"CAB": 3, b"COT": 1, b"CAT": 3}))
+
+    def test_long_buckets_wrap_their_lines(self):
+        lines = script.number_lines(bytes(range(256)) * 3)
+        self.assertEqual([int(n) for line in lines for n in line.strip().rstrip(",").split(",")],
+                         list(range(256)) * 3)
+        self.assertTrue(all(len(line) <= script.LINE_WIDTH and line.startswith("    ") for line in lines))
+        self.assertEqual(script.number_lines(b""), [])
 
 
 if __name__ == "__main__":

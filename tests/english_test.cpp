@@ -92,8 +92,12 @@ TEST(EnglishRanking, EveryBucketReadsWholeAsItsCountsSay) {
       ++words;
       seen.push_back(text);
     }
-    // The coding ends where its bytes do.
-    EXPECT_EQ((reader.position + 7) / 8, english_data::BUCKETS[bucket].size) << "bucket " << bucket;
+    // The coding ends where its bytes do, and the next bucket's begin.
+    const english_data::Bucket& data = english_data::BUCKETS[bucket];
+    EXPECT_EQ((reader.position + 7) / 8, data.size) << "bucket " << bucket;
+    const std::uint32_t next = bucket + 1 < BUCKET_COUNT ? english_data::BUCKETS[bucket + 1].offset
+                                                          : english_data::WORDS_SIZE;
+    EXPECT_EQ(data.offset + data.size, next) << "bucket " << bucket;
     EXPECT_EQ(words, english_bucket_words(bucket)) << "bucket " << bucket;
     for (int t = 1; t <= ENGLISH_TIERS; ++t) {
       EXPECT_EQ(in_tier[t], english_tier_words(bucket, t)) << "bucket " << bucket << " tier " << t;

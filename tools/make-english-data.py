@@ -72,29 +72,35 @@ def read_tiers(scowl):
     return best
 
 
-def literal_pieces(data):
-    """The bytes as C++ string-literal text, one piece per output line; an
-    escape is always three octal digits, so no digit after it can extend it."""
-    pieces, piece = [], ""
+def number_lines(data):
+    """The bytes as lines of decimal numbers, each followed by a comma."""
+    lines, line = [], "    "
     for byte in data:
-        if 0x20 <= byte < 0x7F and chr(byte) not in '"\\?':
-            text = chr(byte)
-        else:
-            text = f"\\{byte:03o}"
-        if len(piece) + len(text) > LINE_WIDTH - 9:
-            pieces.append(piece)
-            piece = ""
-        piece += text
-    if piece or not pieces:
-        pieces.append(piece)
-    return pieces
+        if len(line) + 4 > LINE_WIDTH:
+            lines.append(line)
+            line = "    "
+        line += f"{byte},"
+    if line.strip():
+        lines.append(line)
+    return lines
 
 
 def generate(best):
     buckets = [[[] for _ in LEVELS] for _ in range((MAX_LENGTH - MIN_LENGTH + 1) * LETTERS)]
     for word, tier in best.items():
         buckets[(len(word) - MIN_LENGTH) * LETTERS + (word[0] - ord("A"))][tier - 1].append(word)
-    out = [
+    table, words = [], []
+    offset = 0
+    for index, tiers in enumerate(buckets):
+        data = front_code([word for tier_words in tiers for word in sorted(tier_words)])
+        if len(data) > 0xFFFF:
+            raise ValueError(f"bucket {bucket_name(index)} codes to {len(data)} bytes, more than 65535")
+        counts = ", ".join(str(len(tier_words)) for tier_words in tiers)
+        table.append(f"    {{{{{counts}}}, {len(data)}, {offset}}},  // {bucket_name(index)}")
+        words.append(f"    // {bucket_name(index)}")
+        words += number_lines(data)
+        offset += len(data)
+    return "\n".join([
         "// Common English words by bucket and tier, for Wordkiln's built-in ranking.",
         "// Generated from the scowl word lists (see NOTICE) by",
         "// tools/make-english-data.py: do not edit.",
@@ -103,19 +109,19 @@ def generate(best):
         "namespace wordkiln::english_data {",
         "",
         f"extern const int WORD_COUNT = {len(best)};",
+        f"extern const std::uint32_t WORDS_SIZE = {offset};",
         "",
         "extern const Bucket BUCKETS[dictformat::BUCKET_COUNT] = {",
-    ]
-    for index, tiers in enumerate(buckets):
-        data = front_code([word for words in tiers for word in sorted(words)])
-        counts = ", ".join(str(len(words)) for words in tiers)
-        out.append(f"    // {bucket_name(index)}")
-        out.append(f"    {{{{{counts}}}, {len(data)},")
-        pieces = literal_pieces(data)
-        for number, piece in enumerate(pieces):
-            out.append(f'     "{piece}"' + ("}," if number == len(pieces) - 1 else ""))
-    out += ["};", "", "}  // namespace wordkiln::english_data", ""]
-    return "\n".join(out)
+        *table,
+        "};",
+        "",
+        "extern const unsigned char WORDS[] = {",
+        *words,
+        "};",
+        "",
+        "}  // namespace wordkiln::english_data",
+        "",
+    ])
 
 
 def bucket_name(index):
