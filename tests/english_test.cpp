@@ -177,6 +177,7 @@ TEST(EnglishRanking, DamagedCodingsStopTheReading) {
       {"the last word's bits cut short", {0x07, 0x4C, 0x00, 0x11}, 2},
       {"no bits at all", {}, 0},
       {"a first word that shares 3 letters of 2", {0x37, 0x4C, 0x00, 0x11, 0x98}, 0},
+      {"a second word that shares 15 letters of 2", {0x07, 0x4F, 0xC0, 0x11, 0x98}, 1},
       {"the first word cut inside a code", {0x07}, 0},
       {"a code above 25 (Z + 1) in the second word", {0x07, 0x4C, 0x34, 0x11, 0x98}, 1},
   };
