@@ -24,13 +24,13 @@ int english_tier_words(int bucket, int tier);
 // alphabetical within a tier; each is coded as the number of letters after
 // the first that it shares with the word before it, then the rest.
 struct EnglishReader {
-  const unsigned char* bits;           // the bucket's coded words, top bit first
-  std::size_t size;                    // bytes of them
-  std::size_t position;                // bits read
-  const std::uint16_t* tier_counts;    // the words of each tier, tier 1 first
-  int letters;                         // letters of each word after the first
-  int tier;                            // the tier being read
-  int left;                            // its words not yet read
+  const unsigned char* bits;                // the bucket's coded words, top bit first
+  std::size_t size;                         // bytes of them
+  std::size_t position;                     // bits read
+  const std::uint16_t* tier_counts;         // the words of each tier, tier 1 first
+  int letters;                              // letters of each word after the first
+  int tier;                                 // the tier being read
+  int left;                                 // its words not yet read
   char text[dictformat::TEXT_BUFFER_SIZE];  // the word read last
 };
 

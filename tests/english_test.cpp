@@ -18,8 +18,8 @@
 namespace {
 
 using namespace wordkiln;
-using dictformat::bucket_index;
 using dictformat::BUCKET_COUNT;
+using dictformat::bucket_index;
 using dictformat::record_size;
 
 // A bucket read whole: each word's tier, by its text.
@@ -36,7 +36,8 @@ std::map<std::string, int> read_bucket(int bucket) {
 int tier_of(const std::string& word) {
   std::string upper = word;
   for (char& c : upper) c = static_cast<char>(c & ~0x20);
-  const auto tiers = read_bucket(bucket_index(static_cast<int>(word.size()), dictformat::letter_code(word[0])));
+  const auto tiers =
+      read_bucket(bucket_index(static_cast<int>(word.size()), dictformat::letter_code(word[0])));
   const auto found = tiers.find(upper);
   return found == tiers.end() ? 0 : found->second;
 }
@@ -44,17 +45,41 @@ int tier_of(const std::string& word) {
 TEST(EnglishRanking, KnownWordsHaveTheirTiers) {
   const std::pair<const char*, int> known[] = {
       // The words an alphabetical list loses first from full buckets.
-      {"student", 1}, {"STATION", 1}, {"Problem", 1}, {"computer", 1}, {"software", 1},
-      {"the", 1}, {"water", 1}, {"am", 1}, {"straightforward", 1},
+      {"student", 1},
+      {"STATION", 1},
+      {"Problem", 1},
+      {"computer", 1},
+      {"software", 1},
+      {"the", 1},
+      {"water", 1},
+      {"am", 1},
+      {"straightforward", 1},
       // Each spelling's own words.
-      {"color", 1}, {"colour", 1}, {"advisor", 2}, {"acclimatisation", 5},
-      // One of each higher level, the first and last words of buckets.
-      {"aardvark", 2}, {"abacus", 3}, {"abashed", 4}, {"zits", 4}, {"aardvarks", 5}, {"zydeco", 6},
-      {"abseil", 6}, {"abashedly", 7}, {"abashment", 7},
+      {"color", 1},
+      {"colour", 1},
+      {"advisor", 2},
+      {"acclimatisation", 5},
+      // One or two of each higher level.
+      {"aardvark", 2},
+      {"abacus", 3},
+      {"abashed", 4},
+      {"zits", 4},
+      {"aardvarks", 5},
+      {"zydeco", 6},
+      {"abseil", 6},
+      {"abashedly", 7},
+      {"abashment", 7},
       // In no level up to the last taken: a rare word, ones past it, and
       // words the lists hold only with accents (left out, not stripped).
-      {"sitella", 0}, {"zyzzyva", 0}, {"qi", 0}, {"xu", 0}, {"eclairs", 0}, {"clairs", 0},
-      {"detente", 0}, {"dtente", 0}, {"chateau", 0},
+      {"sitella", 0},
+      {"zyzzyva", 0},
+      {"qi", 0},
+      {"xu", 0},
+      {"eclairs", 0},
+      {"clairs", 0},
+      {"detente", 0},
+      {"dtente", 0},
+      {"chateau", 0},
   };
   for (const auto& [word, tier] : known) EXPECT_EQ(tier_of(word), tier) << word;
 }
@@ -95,8 +120,8 @@ TEST(EnglishRanking, EveryBucketReadsWholeAsItsCountsSay) {
     // The coding ends where its bytes do, and the next bucket's begin.
     const english_data::Bucket& data = english_data::BUCKETS[bucket];
     EXPECT_EQ((reader.position + 7) / 8, data.size) << "bucket " << bucket;
-    const std::uint32_t next = bucket + 1 < BUCKET_COUNT ? english_data::BUCKETS[bucket + 1].offset
-                                                          : english_data::WORDS_SIZE;
+    const std::uint32_t next =
+        bucket + 1 < BUCKET_COUNT ? english_data::BUCKETS[bucket + 1].offset : english_data::WORDS_SIZE;
     EXPECT_EQ(data.offset + data.size, next) << "bucket " << bucket;
     EXPECT_EQ(words, english_bucket_words(bucket)) << "bucket " << bucket;
     for (int t = 1; t <= ENGLISH_TIERS; ++t) {
@@ -122,7 +147,8 @@ TEST(EnglishRanking, ForEachVisitsTheReadersWordsInItsOrder) {
     while (english_next(reader, record, tier)) read.emplace_back(reader.text, tier);
     const int letters = dictformat::bucket_length(bucket) - 1;
     for_each_english_word(bucket, [&](const unsigned char* packed, int word_tier) {
-      char text[dictformat::TEXT_BUFFER_SIZE + 1] = {static_cast<char>('A' + dictformat::bucket_letter(bucket))};
+      char text[dictformat::TEXT_BUFFER_SIZE + 1] = {
+          static_cast<char>('A' + dictformat::bucket_letter(bucket))};
       ASSERT_TRUE(dictformat::unpack_word(packed, letters, text + 1));
       visited.emplace_back(text, word_tier);
     });
