@@ -61,7 +61,7 @@ EnglishReader english_reader(int bucket) {
     return reader;
   }
   const english_data::Bucket& data = english_data::BUCKETS[bucket];
-  reader.bits = english_data::WORDS + data.offset;
+  reader.bits = reinterpret_cast<const unsigned char*>(english_data::PARTS[data.part]) + data.offset;
   reader.size = data.size;
   reader.tier_counts = data.tier_counts;
   reader.letters = dictformat::bucket_length(bucket) - 1;

@@ -2,6 +2,7 @@
 """tools/make-english-data.py on small word lists of its own: which words it
 keeps in which tier, how it codes them, and the tables it writes."""
 
+import codecs
 import importlib.util
 import os
 import re
@@ -9,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import unittest.mock
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "make-english-data.py")
 spec = importlib.util.spec_from_file_location("make_english_data", SCRIPT)
@@ -78,33 +80,58 @@ class FrontCode(Check):
                 self.assertEqual(script.front_code(words), coded)
 
 
+def literal_bytes(lines):
+    """What the compiler makes of string-literal lines."""
+    return b"".join(codecs.escape_decode(line.strip()[1:-1].encode("ascii"))[0] for line in lines)
+
+
 class Generate(Check):
-    def test_buckets_tiers_order_and_offsets(self):
+    def test_buckets_tiers_order_and_places(self):
         text = script.generate({b"CAT": 3, b"COT": 1, b"CAB": 3, b"AM": 7, b"ZOO": 2})
         self.assertIn("extern const int WORD_COUNT = 5;", text)
-        self.assertIn("extern const std::uint32_t WORDS_SIZE = 9;", text)
-        rows = re.findall(r"^    \{\{([0-9, ]+)\}, (\d+), (\d+)\},  // (\d+ [A-Z])$", text, re.M)
+        self.assertIn("extern const int PART_COUNT = 1;", text)
+        rows = re.findall(r"^    \{\{([0-9, ]+)\}, (\d+), (\d+), (\d+)\},  // (\d+ [A-Z])$", text, re.M)
         self.assertEqual(len(rows), 364)
-        self.assertEqual(rows[0], ("0, 0, 0, 0, 0, 0, 1", "2", "0", "2 A"))
-        self.assertEqual(rows[1], ("0, 0, 0, 0, 0, 0, 0", "0", "2", "2 B"))
+        self.assertEqual(rows[0], ("0, 0, 0, 0, 0, 0, 1", "2", "0", "0", "2 A"))
+        self.assertEqual(rows[1], ("0, 0, 0, 0, 0, 0, 0", "0", "0", "2", "2 B"))
         # COT in tier 1, then CAB and CAT in alphabetical order.
-        self.assertEqual(rows[28], ("1, 0, 2, 0, 0, 0, 0", "5", "2", "3 C"))
-        self.assertEqual(rows[51], ("0, 1, 0, 0, 0, 0, 0", "2", "7", "3 Z"))
-        self.assertEqual(rows[363], ("0, 0, 0, 0, 0, 0, 0", "0", "9", "15 Z"))
-        words = text[text.index("WORDS[] = {"):]
-        self.assertIn("    // 2 A\n    6,0,\n    // 2 B\n", words)
-        self.assertIn("    // 3 C\n    7,76,0,17,152,\n", words)
-        numbers = [int(n) for n in re.findall(r"^    ([0-9,]+),$", words, re.M) for n in n.split(",")]
-        self.assertEqual(len(numbers), 9)
+        self.assertEqual(rows[28], ("1, 0, 2, 0, 0, 0, 0", "5", "0", "2", "3 C"))
+        self.assertEqual(rows[51], ("0, 1, 0, 0, 0, 0, 0", "2", "0", "7", "3 Z"))
+        self.assertEqual(rows[363], ("0, 0, 0, 0, 0, 0, 0", "0", "0", "9", "15 Z"))
+        parts = text[text.index("PARTS[] = {"):]
+        self.assertIn('    // 2 A\n    "\\006\\000"\n    // 2 B\n    // 2 C\n', parts)
+        self.assertIn('    // 3 C\n    "\\007L\\000\\021\\230"\n', parts)
         # The same words in another order give the same bytes.
         self.assertEqual(text, script.generate({b"ZOO": 2, b"AM": 7, b"CAB": 3, b"COT": 1, b"CAT": 3}))
 
-    def test_long_buckets_wrap_their_lines(self):
-        lines = script.number_lines(bytes(range(256)) * 3)
-        self.assertEqual([int(n) for line in lines for n in line.strip().rstrip(",").split(",")],
-                         list(range(256)) * 3)
-        self.assertTrue(all(len(line) <= script.LINE_WIDTH and line.startswith("    ") for line in lines))
-        self.assertEqual(script.number_lines(b""), [])
+    def test_parts_fill_to_their_limit_and_split_no_bucket(self):
+        # Two-letter words take 9 bits: 16 of them 18 bytes, 3 of them 4.
+        def words(first, count):
+            return {bytes([ord(first), ord("A") + i]): 1 for i in range(count)}
+        best = {**words("A", 16), **words("B", 16), **words("C", 3), **words("D", 1), **words("E", 16)}
+        with unittest.mock.patch.object(script, "PART_SIZE", 40):
+            text = script.generate(best)
+        rows = re.findall(r"^    \{\{[0-9, ]+\}, (\d+), (\d+), (\d+)\},  // 2 [A-F]$", text, re.M)
+        # Part 0 full to the byte; D starts part 1, E fits after it.
+        self.assertEqual([tuple(map(int, row)) for row in rows],
+                         [(18, 0, 0), (18, 0, 18), (4, 0, 36), (2, 1, 0), (18, 1, 2), (0, 1, 20)])
+        self.assertIn("extern const int PART_COUNT = 2;", text)
+        parts = text[text.index("PARTS[] = {"):].split("\n    ,\n")
+        self.assertEqual([len(literal_bytes(re.findall(r'^    ".*"$', part, re.M))) for part in parts], [40, 20])
+
+    def test_a_bucket_larger_than_a_part_is_an_error(self):
+        with unittest.mock.patch.object(script, "PART_SIZE", 17):
+            with self.assertRaisesRegex(ValueError, "bucket 2 A codes to 18 bytes, more than 17"):
+                script.generate({bytes([ord("A"), ord("A") + i]): 1 for i in range(16)})
+
+    def test_every_byte_reads_back_and_lines_stay_short(self):
+        data = bytes(range(256)) + b"1\0" + b"07" + b"\\?\"" + b"A" * 300
+        lines = script.literal_lines(data)
+        self.assertEqual(literal_bytes(lines), data)
+        for line in lines:
+            self.assertLessEqual(len(line), script.LINE_WIDTH)
+            self.assertNotRegex(line.strip()[1:-1], r'(?<!\\)"|\?')
+        self.assertEqual(script.literal_lines(b""), [])
 
 
 if __name__ == "__main__":

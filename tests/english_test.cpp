@@ -117,12 +117,21 @@ TEST(EnglishRanking, EveryBucketReadsWholeAsItsCountsSay) {
       ++words;
       seen.push_back(text);
     }
-    // The coding ends where its bytes do, and the next bucket's begin.
+    // The coding ends where its bytes do, and the next bucket's begin, in
+    // the same part or at the start of the next.
     const english_data::Bucket& data = english_data::BUCKETS[bucket];
     EXPECT_EQ((reader.position + 7) / 8, data.size) << "bucket " << bucket;
-    const std::uint32_t next =
-        bucket + 1 < BUCKET_COUNT ? english_data::BUCKETS[bucket + 1].offset : english_data::WORDS_SIZE;
-    EXPECT_EQ(data.offset + data.size, next) << "bucket " << bucket;
+    if (bucket + 1 < BUCKET_COUNT) {
+      const english_data::Bucket& next = english_data::BUCKETS[bucket + 1];
+      if (next.part == data.part) {
+        EXPECT_EQ(next.offset, data.offset + data.size) << "bucket " << bucket;
+      } else {
+        EXPECT_EQ(next.part, data.part + 1) << "bucket " << bucket;
+        EXPECT_EQ(next.offset, 0u) << "bucket " << bucket;
+      }
+    } else {
+      EXPECT_EQ(data.part + 1, english_data::PART_COUNT);
+    }
     EXPECT_EQ(words, english_bucket_words(bucket)) << "bucket " << bucket;
     for (int t = 1; t <= ENGLISH_TIERS; ++t) {
       EXPECT_EQ(in_tier[t], english_tier_words(bucket, t)) << "bucket " << bucket << " tier " << t;

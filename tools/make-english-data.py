@@ -21,6 +21,9 @@ LEVELS = (10, 20, 35, 40, 50, 55, 60)
 SPELLINGS = ("english", "american", "british", "canadian")
 MIN_LENGTH, MAX_LENGTH, LETTERS = 2, 15, 26
 LINE_WIDTH = 100
+# The most bytes of one string literal: portable C++ promises 65,536 with its
+# zero byte.
+PART_SIZE = 65535
 
 
 class Bits:
@@ -72,16 +75,21 @@ def read_tiers(scowl):
     return best
 
 
-def number_lines(data):
-    """The bytes as lines of decimal numbers, each followed by a comma."""
-    lines, line = [], "    "
+def literal_lines(data):
+    """The bytes as C++ string-literal lines; an escape is always three octal
+    digits, so that no digit after it can extend it."""
+    lines, piece = [], ""
     for byte in data:
-        if len(line) + 4 > LINE_WIDTH:
-            lines.append(line)
-            line = "    "
-        line += f"{byte},"
-    if line.strip():
-        lines.append(line)
+        if 0x20 <= byte < 0x7F and chr(byte) not in '"\\?':
+            text = chr(byte)
+        else:
+            text = f"\\{byte:03o}"
+        if len(piece) + len(text) > LINE_WIDTH - 6:
+            lines.append(f'    "{piece}"')
+            piece = ""
+        piece += text
+    if piece:
+        lines.append(f'    "{piece}"')
     return lines
 
 
@@ -89,16 +97,20 @@ def generate(best):
     buckets = [[[] for _ in LEVELS] for _ in range((MAX_LENGTH - MIN_LENGTH + 1) * LETTERS)]
     for word, tier in best.items():
         buckets[(len(word) - MIN_LENGTH) * LETTERS + (word[0] - ord("A"))][tier - 1].append(word)
-    table, words = [], []
+    table, parts = [], [[]]
     offset = 0
     for index, tiers in enumerate(buckets):
         data = front_code([word for tier_words in tiers for word in sorted(tier_words)])
-        if len(data) > 0xFFFF:
-            raise ValueError(f"bucket {bucket_name(index)} codes to {len(data)} bytes, more than 65535")
+        if len(data) > PART_SIZE:
+            raise ValueError(f"bucket {bucket_name(index)} codes to {len(data)} bytes, more than {PART_SIZE}")
+        if offset + len(data) > PART_SIZE:
+            parts[-1].append("    ,")
+            parts.append([])
+            offset = 0
         counts = ", ".join(str(len(tier_words)) for tier_words in tiers)
-        table.append(f"    {{{{{counts}}}, {len(data)}, {offset}}},  // {bucket_name(index)}")
-        words.append(f"    // {bucket_name(index)}")
-        words += number_lines(data)
+        table.append(f"    {{{{{counts}}}, {len(data)}, {len(parts) - 1}, {offset}}},  // {bucket_name(index)}")
+        parts[-1].append(f"    // {bucket_name(index)}")
+        parts[-1] += literal_lines(data)
         offset += len(data)
     return "\n".join([
         "// Common English words by bucket and tier, for Wordkiln's built-in ranking.",
@@ -109,14 +121,15 @@ def generate(best):
         "namespace wordkiln::english_data {",
         "",
         f"extern const int WORD_COUNT = {len(best)};",
-        f"extern const std::uint32_t WORDS_SIZE = {offset};",
         "",
         "extern const Bucket BUCKETS[dictformat::BUCKET_COUNT] = {",
         *table,
         "};",
         "",
-        "extern const unsigned char WORDS[] = {",
-        *words,
+        f"extern const int PART_COUNT = {len(parts)};",
+        "",
+        "extern const char* const PARTS[] = {",
+        *[line for part in parts for line in part],
         "};",
         "",
         "}  // namespace wordkiln::english_data",
