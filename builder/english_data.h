@@ -28,9 +28,9 @@ extern const int WORD_COUNT;
 
 extern const Bucket BUCKETS[dictformat::BUCKET_COUNT];
 
-// The buckets' words in bucket order, in a few string literals (as the
-// fastest text for a compiler and a checker to read) of at most 65,535 bytes
-// each, none split between two.
+// The buckets' words in bucket order, in a few arrays of at most 65,535
+// bytes (each written as one string literal, the text a compiler and a
+// checker read fastest), none split between two.
 extern const int PART_COUNT;
 extern const char* const PARTS[];
 

@@ -98,7 +98,8 @@ class Generate(Check):
         self.assertEqual(rows[28], ("1, 0, 2, 0, 0, 0, 0", "5", "0", "2", "3 C"))
         self.assertEqual(rows[51], ("0, 1, 0, 0, 0, 0, 0", "2", "0", "7", "3 Z"))
         self.assertEqual(rows[363], ("0, 0, 0, 0, 0, 0, 0", "0", "0", "9", "15 Z"))
-        parts = text[text.index("PARTS[] = {"):]
+        self.assertIn("extern const char* const PARTS[] = {PART_0};", text)
+        parts = text[text.index("static const char PART_0[] =\n"):]
         self.assertIn('    // 2 A\n    "\\006\\000"\n    // 2 B\n    // 2 C\n', parts)
         self.assertIn('    // 3 C\n    "\\007L\\000\\021\\230"\n', parts)
         # The same words in another order give the same bytes.
@@ -116,7 +117,8 @@ class Generate(Check):
         self.assertEqual([tuple(map(int, row)) for row in rows],
                          [(18, 0, 0), (18, 0, 18), (4, 0, 36), (2, 1, 0), (18, 1, 2), (0, 1, 20)])
         self.assertIn("extern const int PART_COUNT = 2;", text)
-        parts = text[text.index("PARTS[] = {"):].split("\n    ,\n")
+        self.assertIn("extern const char* const PARTS[] = {PART_0, PART_1};", text)
+        parts = re.split(r"^static const char PART_\d\[\] =$", text, flags=re.M)[1:]
         self.assertEqual([len(literal_bytes(re.findall(r'^    ".*"$', part, re.M))) for part in parts], [40, 20])
 
     def test_a_bucket_larger_than_a_part_is_an_error(self):

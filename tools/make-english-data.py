@@ -104,7 +104,6 @@ def generate(best):
         if len(data) > PART_SIZE:
             raise ValueError(f"bucket {bucket_name(index)} codes to {len(data)} bytes, more than {PART_SIZE}")
         if offset + len(data) > PART_SIZE:
-            parts[-1].append("    ,")
             parts.append([])
             offset = 0
         counts = ", ".join(str(len(tier_words)) for tier_words in tiers)
@@ -126,11 +125,11 @@ def generate(best):
         *table,
         "};",
         "",
+        *[line for number, part in enumerate(parts)
+          for line in [f"static const char PART_{number}[] =", *part, "    ;", ""]],
         f"extern const int PART_COUNT = {len(parts)};",
-        "",
-        "extern const char* const PARTS[] = {",
-        *[line for part in parts for line in part],
-        "};",
+        "extern const char* const PARTS[] = {"
+        + ", ".join(f"PART_{number}" for number in range(len(parts))) + "};",
         "",
         "}  // namespace wordkiln::english_data",
         "",
