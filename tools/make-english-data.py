@@ -2,8 +2,11 @@
 """Writes builder/english_data.cpp, Wordkiln's built-in ranking of common
 English words, from the word lists of Debian's scowl package.
 
-Each size level of the lists (10 the most common, then 20, 35, 40, 50, 55, 60)
-is one tier (1 to 7); a word in several levels or spellings takes its best.
+It reads the lists of words of the English, American, British and Canadian
+spellings (english-words.10 and so on; not the names, capitalised words,
+abbreviations or contractions, which a word game does not take). Each size
+level (10 the most common, then 20, 35, 40, 50, 55, 60) is one tier (1 to 7);
+a word in several levels or spellings takes its best.
 Words of 2 to 15 letters A to Z are kept, case folded; a word with any other
 byte (an apostrophe, an accent in the lists' own encoding) is left out. Each
 bucket's words are stored tier by tier, in alphabetical order within a tier,
