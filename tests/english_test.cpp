@@ -44,7 +44,7 @@ int tier_of(const std::string& word) {
 
 TEST(EnglishRanking, KnownWordsHaveTheirTiers) {
   const std::pair<const char*, int> known[] = {
-      // The words an alphabetical list loses first from full buckets.
+      // Common words, among them those an alphabetical list loses from full buckets.
       {"student", 1},
       {"STATION", 1},
       {"Problem", 1},
