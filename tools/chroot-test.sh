@@ -74,9 +74,16 @@ run_case() {
   $as_root chroot "$root" "$@" >"$work/$name/root.out" 2>"$work/$name/root.err" || status=$?
   echo "$status" >"$work/$name/root.status"
   rm -f "$root/$program" "$root/.emulator"
+  left_here=$(cd "$here" && ls -A)
+  # What a case writes is the next cases' input, whatever came of it here.
+  for file in $left_here; do cp "$here/$file" "$files/$file"; done
 
-  if [ "$status" -ge 126 ] && grep -q "^chroot: " "$work/$name/root.err"; then
+  was_failed=$failed
+  failed=0
+  # chroot's own words when the kernel finds no loader, qemu's when it does not.
+  if [ "$status" -ge 126 ] && grep -q -E "^chroot: |Could not open '/lib.*/ld-" "$work/$name/root.err"; then
     fault "$name: $program cannot start in a chroot that holds nothing but it: $(cat "$work/$name/root.err")"
+    failed=1
     return 0
   fi
   [ "$status" -eq "$expected" ] || fault "$name: $program in the chroot exited with $status, not $expected"
@@ -86,18 +93,18 @@ run_case() {
     cmp -s "$work/$name/reference.$part" "$work/$name/root.$part" \
       || fault "$name: $program's $part in the chroot is not the reference's: [$(cat "$work/$name/root.$part")] against [$(cat "$work/$name/reference.$part")]"
   done
-  left_here=$(cd "$here" && ls -A)
   left_root=$(cd "$root" && ls -A)
   [ "$left_here" = "$left_root" ] \
     || fault "$name: the chroot holds [$left_root] afterwards, the reference's folder [$left_here]"
   for file in $left_here; do
     if [ -f "$root/$file" ]; then
-      cmp "$here/$file" "$root/$file" || fault "$name: $file differs"
+      cmp "$here/$file" "$root/$file" >&2 || fault "$name: $file differs"
     fi
-    # What a case writes is the next cases' input.
-    cp "$here/$file" "$files/$file"
   done
-  echo "$name: $program in its chroot gave the reference's status $(cat "$work/$name/root.status"), streams and files"
+  if [ "$failed" -eq 0 ]; then
+    echo "$name: $program in its chroot gave the reference's status $status, streams and files"
+  fi
+  failed=$((failed | was_failed))
 }
 
 # The round trip of the sample list, the patch, and messages that hold a

@@ -54,6 +54,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
 fi
 arch=$(dpkg --print-architecture)
 [ "$arch" = amd64 ] || die "the release is made on a 64-bit PC (amd64); this system is $arch"
+# shellcheck disable=SC2086 # the names are plain words
 sh tools/setup-tests.sh $packages || die "the release needs these packages: $packages"
 
 work="$PWD/build-release"
