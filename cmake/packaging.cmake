@@ -24,14 +24,17 @@ set(dct_page_howto "build the page first (sudo apt-get install emscripten; \
 NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web && cmake --build build-web -j, see docs/web.md), \
 then configure this build again with -DDCT_PACKAGE_WEB_PAGE=${PROJECT_SOURCE_DIR}/build-web/web/dcttools.html; \
 -DDCT_PACKAGE_WEB_PAGE=OFF makes packages without the page. sh tools/release.sh makes every release file, the page in each.")
+# dct_page is the page to install, or empty; cpack refuses when it is missing.
+set(dct_page "")
+set(dct_page_missing no)
 string(TOUPPER "${DCT_PACKAGE_WEB_PAGE}" dct_page_mode)
 if(dct_page_mode STREQUAL "OFF")
-  set(dct_page OFF)
+  # Packages without the page, as asked by name.
 elseif(DCT_PACKAGE_WEB_PAGE STREQUAL "")
   if(DCT_PACKAGE)
     message(FATAL_ERROR "DCT_PACKAGE is ON but no web page is given, and every package holds it: ${dct_page_howto}")
   endif()
-  set(dct_page MISSING)
+  set(dct_page_missing yes)
 elseif(NOT EXISTS "${DCT_PACKAGE_WEB_PAGE}" OR IS_DIRECTORY "${DCT_PACKAGE_WEB_PAGE}")
   message(FATAL_ERROR "DCT_PACKAGE_WEB_PAGE names no file: ${DCT_PACKAGE_WEB_PAGE}")
 else()
@@ -162,7 +165,7 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackComponents.cmake CONTENT [[
 # Written by cmake/packaging.cmake: the components each generator packs,
 # and the packages this build must not make.
 cmake_policy(VERSION 3.25)
-if("@dct_page@" STREQUAL "MISSING")
+if("@dct_page_missing@" STREQUAL "yes")
   message(FATAL_ERROR "No package without the web page dcttools.html, which every package holds: @dct_page_howto@")
 endif()
 if(CPACK_GENERATOR STREQUAL "TGZ" AND "@dct_makes_tgz@" STREQUAL "no")
