@@ -10,6 +10,7 @@
 # afresh in build-release/, and writes FOLDER only when every build and
 # package is made. CMAKE_BUILD_PARALLEL_LEVEL sets the jobs of each build.
 set -eu
+caller=$PWD
 cd "$(dirname "$0")/.."
 
 usage="usage: sh tools/release.sh [FOLDER]"
@@ -23,7 +24,15 @@ case ${1:-} in
   -*) echo "$usage" >&2; exit 2 ;;
 esac
 [ $# -le 1 ] || { echo "$usage" >&2; exit 2; }
-dist=${1:-dist}
+# FOLDER as named, for the messages; a relative one is the caller's.
+shown=${1:-dist}
+dist=$PWD/dist
+if [ $# -eq 1 ]; then
+  case $1 in
+    /*) dist=$1 ;;
+    *) dist=$caller/$1 ;;
+  esac
+fi
 
 version=$(sed -n 's/^project(dcttools VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || die "CMakeLists.txt names no version"
@@ -36,12 +45,12 @@ release_files="$deb $tgz_x86_64 $tgz_aarch64 $zip dcttools.html"
 # The folder takes the release files alone: anything else in it (an older
 # release, a file of the user's) is left as it is, and nothing is made.
 if [ -e "$dist" ]; then
-  [ -d "$dist" ] || die "$dist is not a folder: name a new or empty folder"
+  [ -d "$dist" ] || die "$shown is not a folder: name a new or empty folder"
   for file in "$dist"/* "$dist"/.[!.]*; do
     [ -e "$file" ] || continue
     case " $release_files SHA256SUMS " in
       *" ${file##*/} "*) ;;
-      *) die "$dist holds $file, which is no file of release $version, so nothing is made: name a new or empty folder, or move it away" ;;
+      *) die "$shown holds ${file##*/}, which is no file of release $version, so nothing is made: name a new or empty folder, or move it away" ;;
     esac
   done
 fi
@@ -110,7 +119,7 @@ for file in "$work/deb/$deb" "$work/linux-x86_64/$tgz_x86_64" "$work/linux-aarch
 done
 # shellcheck disable=SC2086 # the names are plain words
 (cd "$dist" && sha256sum $release_files >SHA256SUMS)
-say "release $version in $dist:"
+say "release $version in $shown:"
 for file in $release_files SHA256SUMS; do
-  printf '%10s  %s\n' "$(wc -c <"$dist/$file")" "$dist/$file"
+  printf '%10s  %s\n' "$(wc -c <"$dist/$file")" "$shown/$file"
 done
