@@ -51,6 +51,7 @@ if(WIN32)
   dct_crlf_copy(examples/words.txt words.txt)
   dct_crlf_copy(CHANGELOG.md CHANGELOG.txt)
   dct_crlf_copy(LICENSE LICENSE.txt)
+  dct_crlf_copy(NOTICE NOTICE.txt)
   set(CPACK_GENERATOR ZIP)
   set(dct_package_components programs texts)
   set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
@@ -64,7 +65,7 @@ else()
   install(FILES docs/building.md docs/packages.md docs/other-systems.md docs/web.md docs/benchmarks.md
                 docs/checks.md docs/format.md docs/web.png docs/web-phone.png
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT texts)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
+  install(FILES LICENSE NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
   if(dct_page)
     install(FILES "${dct_page}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME dcttools.html COMPONENT texts)
   endif()
@@ -72,14 +73,24 @@ else()
   # The .deb's own files, as Debian has them: man pages and changelog
   # compressed without a time stamp, the licence in Debian's copyright format.
   set(deb ${PROJECT_BINARY_DIR}/debian)
-  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-  string(REGEX REPLACE "\n+$" "" license "${license}")
-  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
-  string(REPLACE "\n" "\n " license "${license}")
+  # A text as a field's continuation lines: each line indented, a blank one as " .".
+  function(dct_copyright_text file variable)
+    file(READ ${PROJECT_SOURCE_DIR}/${file} text)
+    string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+    string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+    string(REPLACE "\n" "\n " text "${text}")
+    set(${variable} "${text}" PARENT_SCOPE)
+  endfunction()
+  dct_copyright_text(LICENSE license)
+  # Wordkiln's table of common English words is made from SCOWL, under its own notice.
+  dct_copyright_text(NOTICE notice)
   file(WRITE ${deb}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"
-    "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n")
+    "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n\n"
+    "Files: builder/english_data.cpp\nCopyright: 2000-2011 Kevin Atkinson\nLicense: SCOWL\n ${notice}\n")
   # The Debian changelog's one entry carries the date of this version's entry
   # in CHANGELOG.md, which must be there.
   file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md entry
@@ -108,7 +119,7 @@ else()
     "  * Release ${PROJECT_VERSION}: see CHANGELOG.md beside this file.\n\n"
     " -- ${DCT_MAINTAINER}  ${weekday}, ${day} ${month} ${year} 12:00:00 +0000\n")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   set(compressed)
   foreach(source ${man_sources} ${deb}/changelog)
     get_filename_component(name ${source} NAME)
