@@ -14,15 +14,36 @@ function(dct_crlf_copy source target)
   install(FILES "${PROJECT_BINARY_DIR}/windows/${target}" DESTINATION . COMPONENT texts)
 endfunction()
 
-# The one-file web page of a web build goes into every package, when given.
-set(DCT_PACKAGE_WEB_PAGE "" CACHE FILEPATH "A built dcttools.html (build-web/web/dcttools.html) for the packages")
-if(DCT_PACKAGE_WEB_PAGE AND NOT EXISTS "${DCT_PACKAGE_WEB_PAGE}")
+# Every package holds the one-file web page of a web build: players without
+# a program they may run have nothing else. A package build (DCT_PACKAGE)
+# without it is an error, and cpack refuses in any build that lacks it,
+# unless it is turned off by name.
+set(DCT_PACKAGE_WEB_PAGE "" CACHE STRING
+  "The built dcttools.html (build-web/web/dcttools.html) that every package holds, or OFF for packages without it")
+set(dct_page_howto "build the page first (sudo apt-get install emscripten; \
+NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web && cmake --build build-web -j, see docs/web.md), \
+then configure this build again with -DDCT_PACKAGE_WEB_PAGE=${PROJECT_SOURCE_DIR}/build-web/web/dcttools.html; \
+-DDCT_PACKAGE_WEB_PAGE=OFF makes packages without the page. sh tools/release.sh makes every release file, the page in each.")
+# dct_page is the page to install, or empty; cpack refuses when it is missing.
+set(dct_page "")
+set(dct_page_missing no)
+string(TOUPPER "${DCT_PACKAGE_WEB_PAGE}" dct_page_mode)
+if(dct_page_mode STREQUAL "OFF")
+  # Packages without the page, as asked by name.
+elseif(DCT_PACKAGE_WEB_PAGE STREQUAL "")
+  if(DCT_PACKAGE)
+    message(FATAL_ERROR "DCT_PACKAGE is ON but no web page is given, and every package holds it: ${dct_page_howto}")
+  endif()
+  set(dct_page_missing yes)
+elseif(NOT EXISTS "${DCT_PACKAGE_WEB_PAGE}" OR IS_DIRECTORY "${DCT_PACKAGE_WEB_PAGE}")
   message(FATAL_ERROR "DCT_PACKAGE_WEB_PAGE names no file: ${DCT_PACKAGE_WEB_PAGE}")
+else()
+  set(dct_page "${DCT_PACKAGE_WEB_PAGE}")
 endif()
 
 if(WIN32)
-  if(DCT_PACKAGE_WEB_PAGE)
-    install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION . RENAME dcttools.html COMPONENT texts)
+  if(dct_page)
+    install(FILES "${dct_page}" DESTINATION . RENAME dcttools.html COMPONENT texts)
   endif()
   # For players at a Windows prompt: plain text, the commands as typed there.
   dct_crlf_copy(docs/README-windows.txt README.txt)
@@ -30,6 +51,7 @@ if(WIN32)
   dct_crlf_copy(examples/words.txt words.txt)
   dct_crlf_copy(CHANGELOG.md CHANGELOG.txt)
   dct_crlf_copy(LICENSE LICENSE.txt)
+  dct_crlf_copy(NOTICE NOTICE.txt)
   set(CPACK_GENERATOR ZIP)
   set(dct_package_components programs texts)
   set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
@@ -43,22 +65,32 @@ else()
   install(FILES docs/building.md docs/packages.md docs/other-systems.md docs/web.md docs/benchmarks.md
                 docs/checks.md docs/format.md docs/web.png docs/web-phone.png
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT texts)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
-  if(DCT_PACKAGE_WEB_PAGE)
-    install(FILES "${DCT_PACKAGE_WEB_PAGE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME dcttools.html COMPONENT texts)
+  install(FILES LICENSE NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
+  if(dct_page)
+    install(FILES "${dct_page}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME dcttools.html COMPONENT texts)
   endif()
 
   # The .deb's own files, as Debian has them: man pages and changelog
   # compressed without a time stamp, the licence in Debian's copyright format.
   set(deb ${PROJECT_BINARY_DIR}/debian)
-  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-  string(REGEX REPLACE "\n+$" "" license "${license}")
-  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
-  string(REPLACE "\n" "\n " license "${license}")
+  # A text as a field's continuation lines: each line indented, a blank one as " .".
+  function(dct_copyright_text file variable)
+    file(READ ${PROJECT_SOURCE_DIR}/${file} text)
+    string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+    string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+    string(REPLACE "\n" "\n " text "${text}")
+    set(${variable} "${text}" PARENT_SCOPE)
+  endfunction()
+  dct_copyright_text(LICENSE license)
+  # Wordkiln's table of common English words is made from SCOWL, under its own notice.
+  dct_copyright_text(NOTICE notice)
   file(WRITE ${deb}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"
-    "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n")
+    "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n\n"
+    "Files: builder/english_data.cpp\nCopyright: 2000-2011 Kevin Atkinson\nLicense: SCOWL\n ${notice}\n")
   # The Debian changelog's one entry carries the date of this version's entry
   # in CHANGELOG.md, which must be there.
   file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md entry
@@ -87,7 +119,7 @@ else()
     "  * Release ${PROJECT_VERSION}: see CHANGELOG.md beside this file.\n\n"
     " -- ${DCT_MAINTAINER}  ${weekday}, ${day} ${month} ${year} 12:00:00 +0000\n")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   set(compressed)
   foreach(source ${man_sources} ${deb}/changelog)
     get_filename_component(name ${source} NAME)
@@ -104,7 +136,20 @@ else()
   install(FILES ${deb}/copyright ${deb}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
     COMPONENT deb EXCLUDE_FROM_ALL)
 
-  set(CPACK_GENERATOR TGZ DEB)
+  # The .tar.gz is for any Linux, so its programs are static; the .deb is
+  # Debian's kind, linked to the system's libraries, and for this machine.
+  set(dct_makes_tgz no)
+  set(dct_makes_deb no)
+  if(DCT_STATIC)
+    set(CPACK_GENERATOR TGZ)
+    set(dct_makes_tgz yes)
+  elseif(NOT CMAKE_CROSSCOMPILING)
+    set(CPACK_GENERATOR DEB)
+    set(dct_makes_deb yes)
+  else()
+    # Named, so that cpack says why it makes none, rather than CPack's defaults.
+    set(CPACK_GENERATOR TGZ)
+  endif()
   set(dct_package_components programs texts man license)
   set(dct_deb_components programs texts deb)
   string(TOLOWER ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR} CPACK_SYSTEM_NAME)
@@ -131,7 +176,19 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each generator takes its own components into one package (see the file).
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackComponents.cmake)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackComponents.cmake CONTENT [[
-# Written by cmake/packaging.cmake: the components each generator packs.
+# Written by cmake/packaging.cmake: the components each generator packs,
+# and the packages this build must not make.
+cmake_policy(VERSION 3.25)
+if("@dct_page_missing@" STREQUAL "yes")
+  message(FATAL_ERROR "No package without the web page dcttools.html, which every package holds: @dct_page_howto@")
+endif()
+if(CPACK_GENERATOR STREQUAL "TGZ" AND "@dct_makes_tgz@" STREQUAL "no")
+  message(FATAL_ERROR "The .tar.gz is made from a static build, so that it runs on any Linux: \
+configure a build of its own with -DDCT_STATIC=ON (docs/packages.md)")
+endif()
+if(CPACK_GENERATOR STREQUAL "DEB" AND "@dct_makes_deb@" STREQUAL "no")
+  message(FATAL_ERROR "The .deb is made from a native build without DCT_STATIC, linked to Debian's libraries (docs/packages.md)")
+endif()
 set(components "@dct_package_components@")
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(components "@dct_deb_components@")

@@ -10,6 +10,7 @@ endif()
 foreach(file ${BINDIR}/Wordkiln ${BINDIR}/Wordsift ${BINDIR}/wordhook
              ${MANDIR}/man1/Wordkiln.1 ${MANDIR}/man1/Wordsift.1 ${MANDIR}/man1/wordhook.1
              ${DOCDIR}/README.md ${DOCDIR}/format.md ${DOCDIR}/CHANGELOG.md ${DOCDIR}/LICENSE
+             ${DOCDIR}/NOTICE
              ${DOCDIR}/examples/words.txt ${DOCDIR}/docs/building.md ${DOCDIR}/docs/web.png)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

@@ -2,8 +2,10 @@
 # Installs what building and running the test suite needs, on Debian and
 # Ubuntu: a C++ compiler, CMake, GoogleTest and groff (the man pages' test).
 # Elsewhere it says what to install and leaves the rest to the configure step.
+# Given package names, it installs those instead (tools/release.sh does).
 set -eu
 packages="cmake make g++ libgtest-dev groff-base"
+if [ $# -gt 0 ]; then packages="$*"; fi
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "setup-tests: not a Debian or Ubuntu system; install a C++20 compiler, CMake 3.25 or newer and GoogleTest yourself" >&2
   exit 0
