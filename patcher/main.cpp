@@ -130,12 +130,15 @@ bool lies_beside_game(const char* game_path, const char* name) {
   }
 }
 
-// After the patch: what stands between the game and its new dictionary.
+// After the patch: what stands between the game and its new dictionary. A
+// name DOS cannot load is to be patched again, so its file is not looked for.
 void report_name_warnings(const char* game_path, const char* name) {
   const std::string dos = wordhook::dos_name_warning(name);
-  if (!dos.empty()) cli::report("%s", dos.c_str());
-  if (!lies_beside_game(game_path, name))
+  if (!dos.empty()) {
+    cli::report("%s", dos.c_str());
+  } else if (!lies_beside_game(game_path, name)) {
     cli::report("%s", wordhook::missing_warning(game_path, name).c_str());
+  }
 }
 
 // Why a game file could not be opened: the system's reason, or that it is no file.

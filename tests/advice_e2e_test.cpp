@@ -324,8 +324,7 @@ TEST(Wordhook, WarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) {
        loads("SCRABBLE.EXE", a_umlauts) +
            dos(a_umlauts,
                "DOS reads the bytes of a letter beyond A to Z, such as \xC3\x84, as other characters",
-               "WORDS.DCT") +
-           fixtures::not_beside("SCRABBLE.EXE", a_umlauts),
+               "WORDS.DCT"),
        {{"SCRABBLE.EXE", patched(a_umlauts)}}},
       {"a folder",
        {{"SCRABBLE.EXE", game}, {"dicts/MY.DCT", dict}},

@@ -279,8 +279,7 @@ std::vector<Row> rows() {
                  "",
                  "g.exe will now load ../x/y\\Z.DCT.\nWarning: DOS cannot load ../x/y\\Z.DCT as it stands: the game "
                  "loads its dictionary from its own folder, and a DOS name holds no folder or drive. Name the "
-                 "dictionary file Z.DCT and patch that name in instead.\n" +
-                     not_beside("g.exe", "../x/y\\Z.DCT"),
+                 "dictionary file Z.DCT and patch that name in instead.\n",
                  {{"g.exe", after}}, {}, false});
   }
   r.push_back(with_limit({"game write hits the file-size limit", Program::wordhook, {{"g.exe", game}}, {}, {"g.exe", "X.DCT"},
@@ -321,7 +320,7 @@ std::vector<Row> rows() {
                        "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe will now load \xC3\xBC.DCT.\n"
                        "Warning: DOS cannot load \xC3\xBC.DCT as it stands: DOS reads the bytes of a letter beyond A to Z, "
                        "such as \xC3\x84, as other characters. Name the dictionary file WORDS.DCT and patch that name in "
-                       "instead.\n" + not_beside("\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", "\xC3\xBC.DCT"),
+                       "instead.\n",
                        {{"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", umlaut}}, {}, false}));
     r.push_back(named({"missing Cyrillic dictionary", Program::wordsift, {}, {}, {"\xD0\xBD\xD0\xB5\xD1\x82.dct", "out.txt"}, -1, 1, "",
                        "Could not open \xD0\xBD\xD0\xB5\xD1\x82.dct\n", {}, {"out.txt"}, false}));

@@ -121,8 +121,7 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        "",
        "game.exe will now load ABCDEFGHIJKL.\n"
        "Warning: DOS cannot load ABCDEFGHIJKL as it stands: DOS cuts a name to 8 characters before the dot, so the "
-       "game would look for ABCDEFGH. Name the dictionary file ABCDEFGH and patch that name in instead.\n" +
-           not_beside("game.exe", "ABCDEFGHIJKL"),
+       "game would look for ABCDEFGH. Name the dictionary file ABCDEFGH and patch that name in instead.\n",
        patched("ABCDEFGHIJKL")},
       {"thirteen characters",
        kGameSize,
@@ -145,8 +144,7 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        "",
        "game.exe will now load ..\\a/b:C.dct.\n"
        "Warning: DOS cannot load ..\\a/b:C.dct as it stands: the game loads its dictionary from its own folder, and "
-       "a DOS name holds no folder or drive. Name the dictionary file C.DCT and patch that name in instead.\n" +
-           not_beside("game.exe", "..\\a/b:C.dct"),
+       "a DOS name holds no folder or drive. Name the dictionary file C.DCT and patch that name in instead.\n",
        patched("..\\a/b:C.dct")},
       {"extra arguments are ignored",
        kGameSize,
