@@ -10,7 +10,7 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "dictformat/dictformat.h"
-#include "fit.h"
+#include "fitter.h"
 #include "intake.h"
 #include "writer.h"
 
@@ -188,6 +188,9 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& output, Ra
       case RankResult::bad_line:
         cli::report("Rank file %s, line %ld: neither a word nor a word and a number\n", path, line);
         return false;
+      case RankResult::out_of_range:
+        cli::report("Rank file %s, line %ld: the number is too large\n", path, line);
+        return false;
       case RankResult::read_error:
         cli::report("Error reading rank file %s: %s\n", path, std::strerror(error));
         return false;
@@ -196,7 +199,6 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& output, Ra
         return false;
     }
   }
-  ranking.finish();
   return true;
 }
 
@@ -344,7 +346,6 @@ int run(int argc, char** argv) {
       cli::report("Out of memory\n");
       return finish(output, input, 1);
   }
-  if (request->fit) fitter->finish();
   const bool overflowed = !request->fit && report_overflow(store);
 
   if (write_counts(output, count_table_of(store)) != 0) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fit.h"
+#include "fitter.h"
 #include "fuzz.h"
 
 using namespace wordkiln;
@@ -59,18 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long line = 0;
     const RankResult result = ranking.add_file(file, line);
     std::fclose(file);
-    FUZZ_CHECK(result == RankResult::ok || (result == RankResult::bad_line && line >= 1));
+    FUZZ_CHECK(result == RankResult::ok || ((result == RankResult::bad_line || result == RankResult::out_of_range) && line >= 1));
     if (result != RankResult::ok) return 0;  // the program stops there
     ranked = true;
   }
-  ranking.finish();
   Fitter fitter(store, ranking);
   fitter.keep_dropped();
   std::FILE* input = open_text(list);
   FUZZ_CHECK(input != nullptr);
   FUZZ_CHECK(collect_to_fit(input, fitter) == IntakeResult::ok);
   std::fclose(input);
-  fitter.finish();
 
   // The model: the words of the list, each once by its first spelling.
   std::vector<std::string> tokens;

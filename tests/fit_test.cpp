@@ -1,6 +1,6 @@
 // Fitting a list to the game, held to a model of a few lines of sorting on
 // random lists and rank files.
-#include "fit.h"
+#include "fitter.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +121,10 @@ class FitTest : public ::testing::Test {
       EXPECT_EQ(ranking_->add_file(file, line), RankResult::ok) << line;
       std::fclose(file);
     }
-    ranking_->finish();
     Fitter fitter(*store_, *ranking_);
     std::FILE* input = open_text(list);
     EXPECT_EQ(collect_to_fit(input, fitter), IntakeResult::ok);
     std::fclose(input);
-    fitter.finish();
     return fitter.left_out();
   }
   std::unique_ptr<WordStore> store_;
