@@ -98,8 +98,9 @@ void Fitter::word(const char* text, int length) {
       return;
     }
   }
-  const Word offered{ranking_.empty() ? Ranking::NONE : ranking_.find(bucket, w), offered_[bucket]++, b.count};
-  if (offered.entry != Ranking::NONE) ranking_.set_matched(bucket, offered.entry);
+  // Until its bucket is full, a word's rank is not looked at: its match is counted at the end.
+  const bool ranked = !ranking_.empty() && b.count == BUCKET_CAPACITY;
+  const Word offered{ranked ? match(bucket, w) : Ranking::NONE, offered_[bucket]++, b.count};
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const auto hold = [&](std::size_t slot) {
     std::memcpy(records + slot * size, record, size);
@@ -116,7 +117,7 @@ void Fitter::word(const char* text, int length) {
   if (!ranking_.empty() && b.heap.empty()) {
     // Full just now: its words, in list order, ranked once.
     for (std::size_t slot = 0; slot < b.count; ++slot)
-      b.heap.push_back({ranking_.find(bucket, wide_at(bucket, slot)), slot, static_cast<std::uint16_t>(slot)});
+      b.heap.push_back({match(bucket, wide_at(bucket, slot)), slot, static_cast<std::uint16_t>(slot)});
     std::make_heap(b.heap.begin(), b.heap.end(), worse);
   }
   Word left = offered;
@@ -136,13 +137,23 @@ void Fitter::word(const char* text, int length) {
   if (keeping_dropped_) full_left_out_.push_back({bucket, left, std::move(left_text)});
 }
 
+std::uint32_t Fitter::match(int bucket, const Wide& w) {
+  const std::uint32_t entry = ranking_.find(bucket, w);
+  if (entry != Ranking::NONE) ranking_.set_matched(bucket, entry);
+  return entry;
+}
+
 void Fitter::finish() {
   std::vector<unsigned char> moved;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
     store_.kept[bucket] = store_.packed[bucket] = b.count;
     store_.skipped[bucket] = 0;
-    if (b.heap.empty()) continue;  // no word took another's place: in list order already
+    if (b.heap.empty()) {
+      // No word took another's place: in list order already, and every word offered is held.
+      for (std::size_t slot = 0; !ranking_.empty() && slot < b.count; ++slot) match(bucket, wide_at(bucket, slot));
+      continue;
+    }
     std::sort(b.heap.begin(), b.heap.end(), [](const Word& x, const Word& y) { return x.ordinal < y.ordinal; });
     const std::size_t size = record_bytes(bucket);
     unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];

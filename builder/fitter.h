@@ -75,6 +75,8 @@ class Fitter {
 
   void word(const char* text, int length);
   bool ranks_above(int bucket, const Word& a, const Word& b) const;
+  // The rank entry of a word of the list, marked as matched.
+  std::uint32_t match(int bucket, const Wide& w);
   Wide wide_at(int bucket, std::size_t slot) const;
   std::size_t home(const Bucket& b, std::uint64_t hash) const;
   void index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot);

@@ -29,7 +29,8 @@ std::uint64_t hash_of(const Wide& w);
 // The words of every source (a rank file, or words already packed), bucket
 // by bucket, each once. A word ranks by its merit in the first source, then,
 // where that ties, in the next, and so on; a word that a source lacks ranks
-// there below every word the source has. Nothing is sorted: a full bucket
+// there below every word the source has. A bucket's words are kept as given
+// until its table is first needed, and nothing is sorted: a full bucket
 // compares its words as it needs to.
 class Ranking {
  public:
@@ -39,23 +40,28 @@ class Ranking {
   void begin_source() { ++sources_; }
   // A word of the source begun last: its bucket, its record as pack_word
   // makes it, and its merit there, lower better; a word given twice keeps
-  // its best merit.
+  // its best merit. Before the first look-up in the bucket.
   void add(int bucket, const unsigned char* record, double merit);
   // Reads one more rank file as a source of its own. On bad_line and
   // out_of_range, line is the number of the line at fault.
   RankResult add_file(std::FILE* input, long& line);
 
   bool empty() const { return sources_ == 0; }
-  // The entry of a word of the bucket, or NONE.
-  std::uint32_t find(int bucket, const Wide& w) const;
+  // The entry of a word of the bucket, or NONE; the first look-up in a
+  // bucket makes its table.
+  std::uint32_t find(int bucket, const Wide& w);
   // The list has the entry's word.
-  void set_matched(int bucket, std::uint32_t entry) { buckets_[static_cast<std::size_t>(bucket)].entries[entry].matched = true; }
+  void set_matched(int bucket, std::uint32_t entry) { table(bucket).entries[entry].matched = true; }
   // Whether the first entry ranks above the second (NONE ranks below all).
   bool above(int bucket, std::uint32_t first, std::uint32_t second) const;
   // For each source: its words, and of them those that the list has.
-  std::vector<std::pair<std::size_t, std::size_t>> matches() const;
+  std::vector<std::pair<std::size_t, std::size_t>> matches();
 
  private:
+  struct Given {
+    Wide key;
+    double merit;
+  };
   struct Entry {
     Wide key;
     std::uint32_t first, last;  // its marks, in source order
@@ -66,12 +72,16 @@ class Ranking {
     std::uint32_t source, next;
   };
   struct Bucket {
+    std::vector<Given> given;  // until the table is made
+    std::vector<std::pair<std::uint32_t, std::size_t>> starts;  // where each source's words start in given
+    bool made = false;
     std::vector<std::uint32_t> places;  // open addressing: entry + 1, 0 for none
     std::vector<Entry> entries;
+    std::vector<Mark> marks;
   };
+  Bucket& table(int bucket);
   std::uint32_t sources_ = 0;
   std::vector<Bucket> buckets_ = std::vector<Bucket>(dictformat::BUCKET_COUNT);
-  std::vector<Mark> marks_;
 };
 
 }  // namespace wordkiln
