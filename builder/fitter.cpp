@@ -17,6 +17,15 @@ namespace {
 // the BUCKET_CAPACITY words a bucket holds.
 constexpr std::size_t INDEX_MIN = 64, INDEX_MAX = 2688;
 constexpr std::size_t NOWHERE = SIZE_MAX;
+// A place holds slot + 1 in its low bits and a few bits of the word's hash
+// above them: most probes need not read a record.
+constexpr unsigned SLOT_BITS = 11;
+
+std::uint16_t place_entry(std::size_t slot, std::uint64_t hash) {
+  return static_cast<std::uint16_t>((hash >> 11 & 0x1F) << SLOT_BITS | (slot + 1));
+}
+std::size_t slot_of(std::uint16_t entry) { return (entry & ((1u << SLOT_BITS) - 1)) - 1u; }
+bool same_tag(std::uint16_t entry, std::uint64_t hash) { return entry >> SLOT_BITS == (hash >> 11 & 0x1F); }
 
 std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
 
@@ -45,29 +54,30 @@ std::size_t Fitter::home(const Bucket& b, std::uint64_t hash) const {
 }
 
 // Puts a slot at a free place of the index, which first grows if it is too full.
-void Fitter::index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot) {
+void Fitter::index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot, std::uint64_t hash) {
+  const auto next = [&b](std::size_t at) { return at + 1 == b.index.size() ? 0 : at + 1; };
   if (b.index.size() < INDEX_MAX && 4 * (b.count + 1u) > 3 * b.index.size()) {
     b.index.assign(std::min(INDEX_MAX, std::max(INDEX_MIN, 2 * b.index.size())), 0);
     for (std::size_t s = 0; s <= b.count; ++s) {
-      if (s == slot) continue;
-      std::size_t at = home(b, hash_of(wide_at(bucket, s)));
-      while (b.index[at] != 0) at = at + 1 == b.index.size() ? 0 : at + 1;
-      b.index[at] = static_cast<std::uint16_t>(s + 1);
+      const std::uint64_t h = s == slot ? hash : hash_of(wide_at(bucket, s));
+      std::size_t at = home(b, h);
+      while (b.index[at] != 0) at = next(at);
+      b.index[at] = place_entry(s, h);
     }
-    place = home(b, hash_of(wide_at(bucket, slot)));
-    while (b.index[place] != 0) place = place + 1 == b.index.size() ? 0 : place + 1;
+    return;
   }
-  b.index[place] = static_cast<std::uint16_t>(slot + 1);
+  b.index[place] = place_entry(slot, hash);
 }
 
 // Takes a slot out of the index, moving back each word after it that may
 // take its place, so that no probe stops short of its word.
 void Fitter::unindex(Bucket& b, int bucket, std::size_t slot) {
   const std::size_t size = b.index.size();
+  const auto next = [size](std::size_t at) { return at + 1 == size ? 0 : at + 1; };
   std::size_t hole = home(b, hash_of(wide_at(bucket, slot)));
-  while (b.index[hole] != slot + 1) hole = hole + 1 == size ? 0 : hole + 1;
-  for (std::size_t at = hole + 1 == size ? 0 : hole + 1; b.index[at] != 0; at = at + 1 == size ? 0 : at + 1) {
-    const std::size_t from = home(b, hash_of(wide_at(bucket, b.index[at] - 1u)));
+  while (slot_of(b.index[hole]) != slot) hole = next(hole);
+  for (std::size_t at = next(hole); b.index[at] != 0; at = next(at)) {
+    const std::size_t from = home(b, hash_of(wide_at(bucket, slot_of(b.index[at]))));
     // It may move when the hole lies between its home and it.
     if ((at + size - from) % size >= (at + size - hole) % size) {
       b.index[hole] = b.index[at];
@@ -78,8 +88,9 @@ void Fitter::unindex(Bucket& b, int bucket, std::size_t slot) {
 }
 
 bool Fitter::ranks_above(int bucket, const Word& a, const Word& b) const {
-  if (ranking_.above(bucket, a.entry, b.entry)) return true;
-  return !ranking_.above(bucket, b.entry, a.entry) && a.ordinal < b.ordinal;
+  if (!(a.lead == b.lead)) return a.lead < b.lead;
+  const int order = ranking_.compare(bucket, a.entry, b.entry);
+  return order != 0 ? order < 0 : a.ordinal < b.ordinal;
 }
 
 void Fitter::word(const char* text, int length) {
@@ -89,10 +100,11 @@ void Fitter::word(const char* text, int length) {
   unsigned char record[WIDE_WRITE];
   pack_letters(text, length, record);
   const Wide w = wide_of(record, length);
+  const std::uint64_t hash = hash_of(w);
   std::size_t place = NOWHERE;
   if (!b.index.empty()) {
-    for (place = home(b, hash_of(w)); b.index[place] != 0; place = place + 1 == b.index.size() ? 0 : place + 1) {
-      if (wide_at(bucket, b.index[place] - 1u) != w) continue;
+    for (place = home(b, hash); b.index[place] != 0; place = place + 1 == b.index.size() ? 0 : place + 1) {
+      if (!same_tag(b.index[place], hash) || wide_at(bucket, slot_of(b.index[place])) != w) continue;
       ++left_out_.duplicate;
       if (keeping_dropped_) dropped_.duplicate.emplace_back(text, static_cast<std::size_t>(length));
       return;
@@ -100,11 +112,11 @@ void Fitter::word(const char* text, int length) {
   }
   // Until its bucket is full, a word's rank is not looked at: its match is counted at the end.
   const bool ranked = !ranking_.empty() && b.count == BUCKET_CAPACITY;
-  const Word offered{ranked ? match(bucket, w) : Ranking::NONE, offered_[bucket]++, b.count};
+  const Word offered = ranked ? match(bucket, w, offered_[bucket]++, b.count) : Word{Ranking::NONE, {}, offered_[bucket]++, b.count};
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const auto hold = [&](std::size_t slot) {
     std::memcpy(records + slot * size, record, size);
-    index_at(b, bucket, place == NOWHERE ? 0 : place, slot);
+    index_at(b, bucket, place == NOWHERE ? 0 : place, slot, hash);
   };
   if (b.count < BUCKET_CAPACITY) {
     hold(b.count);
@@ -117,7 +129,7 @@ void Fitter::word(const char* text, int length) {
   if (!ranking_.empty() && b.heap.empty()) {
     // Full just now: its words, in list order, ranked once.
     for (std::size_t slot = 0; slot < b.count; ++slot)
-      b.heap.push_back({match(bucket, wide_at(bucket, slot)), slot, static_cast<std::uint16_t>(slot)});
+      b.heap.push_back(match(bucket, wide_at(bucket, slot), slot, slot));
     std::make_heap(b.heap.begin(), b.heap.end(), worse);
   }
   Word left = offered;
@@ -127,20 +139,21 @@ void Fitter::word(const char* text, int length) {
     std::pop_heap(b.heap.begin(), b.heap.end(), worse);
     left = b.heap.back();
     unindex(b, bucket, left.slot);
-    place = home(b, hash_of(w));
+    place = home(b, hash);
     while (b.index[place] != 0) place = place + 1 == b.index.size() ? 0 : place + 1;
     hold(left.slot);
-    b.heap.back() = {offered.entry, offered.ordinal, left.slot};
+    b.heap.back() = offered;
+    b.heap.back().slot = left.slot;
     std::push_heap(b.heap.begin(), b.heap.end(), worse);
     if (keeping_dropped_) std::swap(left_text, b.texts[left.slot]);
   }
   if (keeping_dropped_) full_left_out_.push_back({bucket, left, std::move(left_text)});
 }
 
-std::uint32_t Fitter::match(int bucket, const Wide& w) {
+Fitter::Word Fitter::match(int bucket, const Wide& w, unsigned long long ordinal, std::size_t slot) {
   const std::uint32_t entry = ranking_.find(bucket, w);
   if (entry != Ranking::NONE) ranking_.set_matched(bucket, entry);
-  return entry;
+  return {entry, ranking_.lead(bucket, entry), ordinal, static_cast<std::uint16_t>(slot)};
 }
 
 void Fitter::finish() {
@@ -151,7 +164,7 @@ void Fitter::finish() {
     store_.skipped[bucket] = 0;
     if (b.heap.empty()) {
       // No word took another's place: in list order already, and every word offered is held.
-      for (std::size_t slot = 0; !ranking_.empty() && slot < b.count; ++slot) match(bucket, wide_at(bucket, slot));
+      if (!ranking_.empty()) ranking_.count_held(bucket, store_.records_of(bucket), b.count);
       continue;
     }
     std::sort(b.heap.begin(), b.heap.end(), [](const Word& x, const Word& y) { return x.ordinal < y.ordinal; });

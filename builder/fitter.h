@@ -54,16 +54,19 @@ class Fitter {
   unsigned long long offered(int bucket) const { return offered_[static_cast<std::size_t>(bucket)]; }
 
  private:
-  // A word held or left out, where it stands: its rank entry, its place
-  // among the words offered to its bucket, and the slot of its record.
+  // A word held or left out, where it stands: its rank entry and the first
+  // source that has it and its merit there (most comparisons need no more),
+  // its place among the words offered to its bucket, and the slot of its
+  // record.
   struct Word {
-    std::uint32_t entry;
-    unsigned long long ordinal;
-    std::uint16_t slot;
+    std::uint32_t entry = Ranking::NONE;
+    Ranking::Lead lead;
+    unsigned long long ordinal = 0;
+    std::uint16_t slot = 0;
   };
   struct Bucket {
     std::uint16_t count = 0;
-    std::vector<std::uint16_t> index;  // each word held as slot + 1, by open addressing; 0 for none
+    std::vector<std::uint16_t> index;  // each word held, by its slot, by open addressing; 0 for none
     std::vector<Word> heap;            // once full, with a ranking: the words held, the worst on top
     std::vector<std::string> texts;    // per slot, as read, when the words left out are kept
   };
@@ -75,11 +78,11 @@ class Fitter {
 
   void word(const char* text, int length);
   bool ranks_above(int bucket, const Word& a, const Word& b) const;
-  // The rank entry of a word of the list, marked as matched.
-  std::uint32_t match(int bucket, const Wide& w);
+  // A word of the list as its rank entry tells, marked as matched.
+  Word match(int bucket, const Wide& w, unsigned long long ordinal, std::size_t slot);
   Wide wide_at(int bucket, std::size_t slot) const;
   std::size_t home(const Bucket& b, std::uint64_t hash) const;
-  void index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot);
+  void index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot, std::uint64_t hash);
   void unindex(Bucket& b, int bucket, std::size_t slot);
 
   WordStore& store_;

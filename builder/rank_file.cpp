@@ -75,11 +75,9 @@ RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word) {
   Form form = Form::unknown;
   long number = 0;
   RankResult fault = RankResult::ok;
+  // The text of a line may be read on for WIDE_READ bytes past its end.
   const auto take_word = [&](std::string_view text, double merit) {
-    if (text.size() < MIN_WORD_LENGTH || text.size() > MAX_WORD_LENGTH || !letters_only(text)) return;
-    char padded[MAX_WORD_LENGTH + WIDE_READ] = {};
-    text.copy(padded, text.size());
-    word(padded, text.size(), merit);
+    if (text.size() - MIN_WORD_LENGTH <= MAX_WORD_LENGTH - MIN_WORD_LENGTH) word(text.data(), text.size(), merit);
   };
   const auto take_line = [&](const char* text, std::size_t length, bool letters, bool) {
     ++number;
@@ -111,7 +109,7 @@ RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word) {
       line = number;
       return;
     }
-    take_word(line_text.substr(0, split), -value);  // higher is better
+    if (letters_only(line_text.substr(0, split))) take_word(line_text.substr(0, split), -value);  // higher is better
   };
   static ScanMasks masks;
   Carry carry;

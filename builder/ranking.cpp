@@ -2,28 +2,23 @@
 // source gives them.
 #include "ranking.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace wordkiln {
 
 using namespace dictformat;
 
-Wide wide_of(const unsigned char* record, int length) {
-  unsigned char bytes[16] = {};
-  std::memcpy(bytes, record, static_cast<std::size_t>(record_size(length)));
-  return {load_big_endian(bytes), bytes[8]};
-}
+namespace {
 
-std::uint64_t hash_of(const Wide& w) {
-  std::uint64_t x = (w.head ^ (std::uint64_t{w.tail} << 3)) * 0x9E3779B97F4A7C15ULL;
-  x ^= x >> 29;
-  return x * 0xBF58476D1CE4E5B9ULL;
-}
+std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_size(bucket_length(bucket))); }
+
+}  // namespace
 
 void Ranking::add(int bucket, const unsigned char* record, double merit) {
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
-  if (b.starts.empty() || b.starts.back().first != sources_ - 1) b.starts.emplace_back(sources_ - 1, b.given.size());
-  b.given.push_back({wide_of(record, bucket_length(bucket)), merit});
+  if (b.starts.empty() || b.starts.back().first != sources_ - 1) b.starts.emplace_back(sources_ - 1, b.merits.size());
+  b.records.insert(b.records.end(), record, record + record_bytes(bucket));
+  b.merits.push_back(merit);
 }
 
 namespace {
@@ -37,6 +32,11 @@ std::size_t place_of(const std::vector<std::uint32_t>& places, const Entries& en
   return at;
 }
 
+template <class T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 }  // namespace
 
 // A bucket's words are put in its table in one go, bucket by bucket: the
@@ -45,34 +45,38 @@ Ranking::Bucket& Ranking::table(int bucket) {
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
   if (b.made) return b;
   b.made = true;
+  const int length = bucket_length(bucket);
+  const std::size_t size = record_bytes(bucket);
+  b.records.resize(b.records.size() + 16);  // for the wide reads of the last
   std::size_t places = 16;
-  while (places < 2 * b.given.size()) places *= 2;  // at most half full
+  while (places < 2 * b.merits.size()) places *= 2;  // at most half full
   b.places.assign(places, 0);
   for (std::size_t s = 0; s < b.starts.size(); ++s) {
     const std::uint32_t source = b.starts[s].first;
-    const std::size_t end = s + 1 < b.starts.size() ? b.starts[s + 1].second : b.given.size();
+    const std::size_t end = s + 1 < b.starts.size() ? b.starts[s + 1].second : b.merits.size();
     for (std::size_t g = b.starts[s].second; g < end; ++g) {
-      const Given& given = b.given[g];
-      const std::size_t at = place_of(b.places, b.entries, given.key);
+      const Wide key = wide_of(b.records.data() + g * size, length);
+      const std::size_t at = place_of(b.places, b.entries, key);
       const auto mark = static_cast<std::uint32_t>(b.marks.size());
       if (b.places[at] == 0) {
         b.places[at] = static_cast<std::uint32_t>(b.entries.size() + 1);
-        b.entries.push_back({given.key, mark, mark});
+        b.entries.push_back({key, mark, mark});
       } else {
         Entry& e = b.entries[b.places[at] - 1];
         Mark& last = b.marks[e.last];
         if (last.source == source) {
-          last.merit = std::min(last.merit, given.merit);
+          last.merit = std::min(last.merit, b.merits[g]);
           continue;
         }
         last.next = mark;
         e.last = mark;
       }
-      b.marks.push_back({given.merit, source, NONE});
+      b.marks.push_back({b.merits[g], source, NONE});
     }
   }
-  std::vector<Given>().swap(b.given);
-  std::vector<std::pair<std::uint32_t, std::size_t>>().swap(b.starts);
+  release(b.records);
+  release(b.merits);
+  release(b.starts);
   return b;
 }
 
@@ -80,6 +84,29 @@ std::uint32_t Ranking::find(int bucket, const Wide& w) {
   const Bucket& b = table(bucket);
   const std::uint32_t place = b.places[place_of(b.places, b.entries, w)];
   return place == 0 ? NONE : place - 1;
+}
+
+void Ranking::count(const Bucket& b) {
+  if (counted_.size() < sources_) counted_.resize(sources_);
+  for (const Entry& e : b.entries)
+    for (std::uint32_t m = e.first; m != NONE; m = b.marks[m].next) {
+      ++counted_[b.marks[m].source].first;
+      counted_[b.marks[m].source].second += e.matched;
+    }
+}
+
+void Ranking::count_held(int bucket, const unsigned char* held, std::size_t count_of_held) {
+  Bucket& b = table(bucket);
+  const std::size_t size = record_bytes(bucket);
+  for (std::size_t slot = 0; slot < count_of_held; ++slot) {
+    const std::uint32_t place = b.places[place_of(b.places, b.entries, wide_of(held + slot * size, bucket_length(bucket)))];
+    if (place != 0) b.entries[place - 1].matched = true;
+  }
+  count(b);
+  b.counted = true;
+  release(b.places);
+  release(b.entries);
+  release(b.marks);
 }
 
 RankResult Ranking::add_file(std::FILE* input, long& line) {
@@ -91,30 +118,28 @@ RankResult Ranking::add_file(std::FILE* input, long& line) {
   });
 }
 
-bool Ranking::above(int bucket, std::uint32_t first, std::uint32_t second) const {
-  if (first == second || first == NONE) return false;
-  if (second == NONE) return true;
+int Ranking::compare(int bucket, std::uint32_t first, std::uint32_t second) const {
+  if (first == second) return 0;
+  if (first == NONE || second == NONE) return first == NONE ? 1 : -1;
   const Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
   for (std::uint32_t i = b.entries[first].first, j = b.entries[second].first;; i = b.marks[i].next, j = b.marks[j].next) {
     // A source that has the one word and lacks the other decides.
-    if (i == NONE || j == NONE) return j == NONE && i != NONE;
+    if (i == NONE || j == NONE) return i == j ? 0 : i == NONE ? 1 : -1;
     const Mark &x = b.marks[i], &y = b.marks[j];
-    if (x.source != y.source) return x.source < y.source;
-    if (x.merit != y.merit) return x.merit < y.merit;
+    if (x.source != y.source) return x.source < y.source ? -1 : 1;
+    if (x.merit != y.merit) return x.merit < y.merit ? -1 : 1;
   }
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() {
-  std::vector<std::pair<std::size_t, std::size_t>> counts(sources_);
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
-    const Bucket& b = table(bucket);
-    for (const Entry& e : b.entries)
-      for (std::uint32_t m = e.first; m != NONE; m = b.marks[m].next) {
-        ++counts[b.marks[m].source].first;
-        counts[b.marks[m].source].second += e.matched;
-      }
+    Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
+    if (b.counted) continue;
+    count(table(bucket));
+    b.counted = true;
   }
-  return counts;
+  counted_.resize(sources_);
+  return counted_;
 }
 
 }  // namespace wordkiln

@@ -22,9 +22,19 @@ struct Wide {
   bool operator==(const Wide&) const = default;
 };
 
-// The record's first record_size(length) bytes; no byte after them is read.
-Wide wide_of(const unsigned char* record, int length);
-std::uint64_t hash_of(const Wide& w);
+// The record of a word of length letters: nine bytes from its first may be
+// read, but only its own count.
+inline Wide wide_of(const unsigned char* record, int length) {
+  const auto size = static_cast<unsigned>(dictformat::record_size(length));
+  const std::uint64_t head = dictformat::load_big_endian(record);
+  return {size >= 8 ? head : head & ~(~std::uint64_t{0} >> (8 * size)), size > 8 ? record[8] : 0u};
+}
+
+inline std::uint64_t hash_of(const Wide& w) {
+  std::uint64_t x = (w.head ^ (std::uint64_t{w.tail} << 3)) * 0x9E3779B97F4A7C15ULL;
+  x ^= x >> 29;
+  return x * 0xBF58476D1CE4E5B9ULL;
+}
 
 // The words of every source (a rank file, or words already packed), bucket
 // by bucket, each once. A word ranks by its merit in the first source, then,
@@ -39,8 +49,9 @@ class Ranking {
   // Starts the next source, which only breaks the ties of those before it.
   void begin_source() { ++sources_; }
   // A word of the source begun last: its bucket, its record as pack_word
-  // makes it, and its merit there, lower better; a word given twice keeps
-  // its best merit. Before the first look-up in the bucket.
+  // makes it (nine bytes may be read), and its merit there, lower better; a
+  // word given twice keeps its best merit. Before the first look-up in the
+  // bucket.
   void add(int bucket, const unsigned char* record, double merit);
   // Reads one more rank file as a source of its own. On bad_line and
   // out_of_range, line is the number of the line at fault.
@@ -52,16 +63,34 @@ class Ranking {
   std::uint32_t find(int bucket, const Wide& w);
   // The list has the entry's word.
   void set_matched(int bucket, std::uint32_t entry) { table(bucket).entries[entry].matched = true; }
-  // Whether the first entry ranks above the second (NONE ranks below all).
-  bool above(int bucket, std::uint32_t first, std::uint32_t second) const;
+  // The first source that has an entry's word, and its merit there: of two
+  // words, the one that leads lower ranks above, and where they lead alike
+  // compare decides. NONE's comes after every other.
+  struct Lead {
+    std::uint32_t source = UINT32_MAX;
+    double merit = 0;
+    bool operator==(const Lead&) const = default;
+    bool operator<(const Lead& other) const {
+      return source != other.source ? source < other.source : merit < other.merit;
+    }
+  };
+  Lead lead(int bucket, std::uint32_t entry) {
+    if (entry == NONE) return {};
+    const Bucket& b = table(bucket);
+    const Mark& m = b.marks[b.entries[entry].first];
+    return {m.source, m.merit};
+  }
+  // Below 0 when the first entry ranks above the second, 0 when they tie,
+  // above 0 when it ranks below (NONE ranks below all).
+  int compare(int bucket, std::uint32_t first, std::uint32_t second) const;
+  // The last use of a bucket that the list never filled: count words held
+  // of the bucket, as records back to back, are all the list has of it.
+  // Counts its matches and lets its table go.
+  void count_held(int bucket, const unsigned char* held, std::size_t count);
   // For each source: its words, and of them those that the list has.
   std::vector<std::pair<std::size_t, std::size_t>> matches();
 
  private:
-  struct Given {
-    Wide key;
-    double merit;
-  };
   struct Entry {
     Wide key;
     std::uint32_t first, last;  // its marks, in source order
@@ -72,16 +101,21 @@ class Ranking {
     std::uint32_t source, next;
   };
   struct Bucket {
-    std::vector<Given> given;  // until the table is made
-    std::vector<std::pair<std::uint32_t, std::size_t>> starts;  // where each source's words start in given
-    bool made = false;
+    // Until the table is made: the words given, as records back to back,
+    // their merits, and where each source's words start.
+    std::vector<unsigned char> records;
+    std::vector<double> merits;
+    std::vector<std::pair<std::uint32_t, std::size_t>> starts;
+    bool made = false, counted = false;
     std::vector<std::uint32_t> places;  // open addressing: entry + 1, 0 for none
     std::vector<Entry> entries;
     std::vector<Mark> marks;
   };
   Bucket& table(int bucket);
+  void count(const Bucket& b);
   std::uint32_t sources_ = 0;
   std::vector<Bucket> buckets_ = std::vector<Bucket>(dictformat::BUCKET_COUNT);
+  std::vector<std::pair<std::size_t, std::size_t>> counted_;  // per source, of the buckets counted
 };
 
 }  // namespace wordkiln
