@@ -53,17 +53,26 @@ std::size_t Fitter::home(const Bucket& b, std::uint64_t hash) const {
   return static_cast<std::size_t>(((hash >> 32) * b.index.size()) >> 32);
 }
 
-// Puts a slot at a free place of the index, which first grows if it is too full.
+// An index of the words held, sized for one more.
+void Fitter::index_all(Bucket& b, int bucket) {
+  std::size_t size = INDEX_MIN;
+  while (size < INDEX_MAX && 4 * (b.count + 1u) > 3 * size) size = std::min(INDEX_MAX, 2 * size);
+  b.index.assign(size, 0);
+  for (std::size_t slot = 0; slot < b.count; ++slot) {
+    const std::uint64_t hash = hash_of(wide_at(bucket, slot));
+    std::size_t at = home(b, hash);
+    while (b.index[at] != 0) at = at + 1 == size ? 0 : at + 1;
+    b.index[at] = place_entry(slot, hash);
+  }
+}
+
+// Puts a slot at the free place of the index that a probe found, or
+// anywhere in an index that grows first.
 void Fitter::index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot, std::uint64_t hash) {
-  const auto next = [&b](std::size_t at) { return at + 1 == b.index.size() ? 0 : at + 1; };
   if (b.index.size() < INDEX_MAX && 4 * (b.count + 1u) > 3 * b.index.size()) {
-    b.index.assign(std::min(INDEX_MAX, std::max(INDEX_MIN, 2 * b.index.size())), 0);
-    for (std::size_t s = 0; s <= b.count; ++s) {
-      const std::uint64_t h = s == slot ? hash : hash_of(wide_at(bucket, s));
-      std::size_t at = home(b, h);
-      while (b.index[at] != 0) at = next(at);
-      b.index[at] = place_entry(s, h);
-    }
+    ++b.count;  // the slot's word is in its record already
+    index_all(b, bucket);
+    --b.count;
     return;
   }
   b.index[place] = place_entry(slot, hash);
@@ -102,7 +111,15 @@ void Fitter::word(const char* text, int length) {
   const Wide w = wide_of(record, length);
   const std::uint64_t hash = hash_of(w);
   std::size_t place = NOWHERE;
-  if (!b.index.empty()) {
+  // While a bucket's words come in increasing order, as in most lists, a
+  // word above the last is new, and the bucket needs no index.
+  if (b.in_order && (b.count == 0 || b.last < w) && b.heap.empty()) {
+    b.last = w;
+  } else if (b.in_order) {
+    b.in_order = false;
+    index_all(b, bucket);
+  }
+  if (!b.in_order) {
     for (place = home(b, hash); b.index[place] != 0; place = place + 1 == b.index.size() ? 0 : place + 1) {
       if (!same_tag(b.index[place], hash) || wide_at(bucket, slot_of(b.index[place])) != w) continue;
       ++left_out_.duplicate;
@@ -116,7 +133,7 @@ void Fitter::word(const char* text, int length) {
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const auto hold = [&](std::size_t slot) {
     std::memcpy(records + slot * size, record, size);
-    index_at(b, bucket, place == NOWHERE ? 0 : place, slot, hash);
+    if (!b.in_order) index_at(b, bucket, place, slot, hash);
   };
   if (b.count < BUCKET_CAPACITY) {
     hold(b.count);
@@ -127,6 +144,13 @@ void Fitter::word(const char* text, int length) {
   ++left_out_.full_bucket;
   const auto worse = [&](const Word& x, const Word& y) { return ranks_above(bucket, x, y); };
   if (!ranking_.empty() && b.heap.empty()) {
+    if (b.in_order) {
+      // Words now take others' places: the order tells no more.
+      b.in_order = false;
+      index_all(b, bucket);
+      place = home(b, hash);
+      while (b.index[place] != 0) place = place + 1 == b.index.size() ? 0 : place + 1;
+    }
     // Full just now: its words, in list order, ranked once.
     for (std::size_t slot = 0; slot < b.count; ++slot)
       b.heap.push_back(match(bucket, wide_at(bucket, slot), slot, slot));

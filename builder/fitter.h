@@ -66,6 +66,8 @@ class Fitter {
   };
   struct Bucket {
     std::uint16_t count = 0;
+    bool in_order = true;  // every word held came after the one before it, none took another's place
+    Wide last;             // the last word offered, while in order
     std::vector<std::uint16_t> index;  // each word held, by its slot, by open addressing; 0 for none
     std::vector<Word> heap;            // once full, with a ranking: the words held, the worst on top
     std::vector<std::string> texts;    // per slot, as read, when the words left out are kept
@@ -82,6 +84,7 @@ class Fitter {
   Word match(int bucket, const Wide& w, unsigned long long ordinal, std::size_t slot);
   Wide wide_at(int bucket, std::size_t slot) const;
   std::size_t home(const Bucket& b, std::uint64_t hash) const;
+  void index_all(Bucket& b, int bucket);
   void index_at(Bucket& b, int bucket, std::size_t place, std::size_t slot, std::uint64_t hash);
   void unindex(Bucket& b, int bucket, std::size_t slot);
 

@@ -3,6 +3,7 @@
 #include "ranking.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wordkiln {
 
@@ -17,7 +18,10 @@ std::size_t record_bytes(int bucket) { return static_cast<std::size_t>(record_si
 void Ranking::add(int bucket, const unsigned char* record, double merit) {
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
   if (b.starts.empty() || b.starts.back().first != sources_ - 1) b.starts.emplace_back(sources_ - 1, b.merits.size());
-  b.records.insert(b.records.end(), record, record + record_bytes(bucket));
+  // Sixteen bytes at a time, as many as the pack's buffer holds: the next record writes over the rest.
+  if (b.records.size() < b.used + 16) b.records.resize(std::max<std::size_t>(64, 2 * b.records.size()));
+  std::memcpy(b.records.data() + b.used, record, 16);
+  b.used += record_bytes(bucket);
   b.merits.push_back(merit);
 }
 
@@ -28,7 +32,7 @@ template <class Entries>
 std::size_t place_of(const std::vector<std::uint32_t>& places, const Entries& entries, const Wide& w) {
   const std::size_t mask = places.size() - 1;
   std::size_t at = hash_of(w) >> 32 & mask;
-  while (places[at] != 0 && !(entries[places[at] - 1].key == w)) at = (at + 1) & mask;
+  while (places[at] != 0 && !(entries[places[at] - 1].key() == w)) at = (at + 1) & mask;
   return at;
 }
 
@@ -47,9 +51,11 @@ Ranking::Bucket& Ranking::table(int bucket) {
   b.made = true;
   const int length = bucket_length(bucket);
   const std::size_t size = record_bytes(bucket);
-  b.records.resize(b.records.size() + 16);  // for the wide reads of the last
   std::size_t places = 16;
   while (places < 2 * b.merits.size()) places *= 2;  // at most half full
+  b.places.swap(spare_.places);
+  b.entries.swap(spare_.entries);
+  b.marks.swap(spare_.marks);
   b.places.assign(places, 0);
   for (std::size_t s = 0; s < b.starts.size(); ++s) {
     const std::uint32_t source = b.starts[s].first;
@@ -60,7 +66,7 @@ Ranking::Bucket& Ranking::table(int bucket) {
       const auto mark = static_cast<std::uint32_t>(b.marks.size());
       if (b.places[at] == 0) {
         b.places[at] = static_cast<std::uint32_t>(b.entries.size() + 1);
-        b.entries.push_back({key, mark, mark});
+        b.entries.push_back({key.head, key.tail, mark, mark});
       } else {
         Entry& e = b.entries[b.places[at] - 1];
         Mark& last = b.marks[e.last];
@@ -104,15 +110,17 @@ void Ranking::count_held(int bucket, const unsigned char* held, std::size_t coun
   }
   count(b);
   b.counted = true;
-  release(b.places);
-  release(b.entries);
-  release(b.marks);
+  b.places.swap(spare_.places);
+  b.entries.swap(spare_.entries);
+  b.marks.swap(spare_.marks);
+  spare_.entries.clear();
+  spare_.marks.clear();
 }
 
 RankResult Ranking::add_file(std::FILE* input, long& line) {
   begin_source();
   return read_rank_file(input, line, [this](const char* word, std::size_t length, double merit) {
-    unsigned char record[WIDE_WRITE];
+    unsigned char record[16] = {};
     pack_letters(word, static_cast<int>(length), record);
     add(bucket_index(static_cast<int>(length), (word[0] & 31) - 1), record, merit);
   });

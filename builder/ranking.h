@@ -20,6 +20,7 @@ struct Wide {
   std::uint64_t head = 0;
   unsigned tail = 0;
   bool operator==(const Wide&) const = default;
+  bool operator<(const Wide& other) const { return head != other.head ? head < other.head : tail < other.tail; }
 };
 
 // The record of a word of length letters: nine bytes from its first may be
@@ -49,7 +50,7 @@ class Ranking {
   // Starts the next source, which only breaks the ties of those before it.
   void begin_source() { ++sources_; }
   // A word of the source begun last: its bucket, its record as pack_word
-  // makes it (nine bytes may be read), and its merit there, lower better; a
+  // makes it (16 bytes may be read), and its merit there, lower better; a
   // word given twice keeps its best merit. Before the first look-up in the
   // bucket.
   void add(int bucket, const unsigned char* record, double merit);
@@ -92,9 +93,11 @@ class Ranking {
 
  private:
   struct Entry {
-    Wide key;
+    std::uint64_t head;
+    std::uint32_t tail;
     std::uint32_t first, last;  // its marks, in source order
     bool matched = false;
+    Wide key() const { return {head, tail}; }
   };
   struct Mark {
     double merit;
@@ -103,7 +106,8 @@ class Ranking {
   struct Bucket {
     // Until the table is made: the words given, as records back to back,
     // their merits, and where each source's words start.
-    std::vector<unsigned char> records;
+    std::vector<unsigned char> records;  // with room for a record of 16 bytes after the used
+    std::size_t used = 0;
     std::vector<double> merits;
     std::vector<std::pair<std::uint32_t, std::size_t>> starts;
     bool made = false, counted = false;
@@ -116,6 +120,7 @@ class Ranking {
   std::uint32_t sources_ = 0;
   std::vector<Bucket> buckets_ = std::vector<Bucket>(dictformat::BUCKET_COUNT);
   std::vector<std::pair<std::size_t, std::size_t>> counted_;  // per source, of the buckets counted
+  Bucket spare_;  // the storage of the last bucket counted, for the next table
 };
 
 }  // namespace wordkiln

@@ -321,7 +321,9 @@ TEST(RankFile, LinesWordsAndNumbers) {
     std::fclose(file);
     const std::string shown = c.text.substr(0, 60);
     EXPECT_EQ(result, c.result) << shown;
-    if (c.result != RankResult::ok) EXPECT_EQ(line, c.line) << shown;
+    if (c.result != RankResult::ok) {
+      EXPECT_EQ(line, c.line) << shown;
+    }
     EXPECT_EQ(words, c.words) << shown;
   }
 }
