@@ -298,6 +298,7 @@ TEST(RankFile, LinesWordsAndNumbers) {
       {"cat\r\n\r\ndog 3\r\n", RankResult::bad_line, 3, {{"cat", 1}}},
       {"cat\rdog\rtwo words\r", RankResult::bad_line, 3, {{"cat", 1}, {"dog", 2}}},
       {long_comment + "two words\n", RankResult::bad_line, 2, {}},
+      {"#" + std::string(65534, '-') + "\r\ntwo words\n", RankResult::bad_line, 2, {}},  // CR LF across the cut
       {"# first\ncat 12\ndog\n", RankResult::bad_line, 3, {{"cat", -12}}},
       {"cat 12\ndog twelve\n", RankResult::bad_line, 2, {{"cat", -12}}},
       {"cat;\n", RankResult::bad_line, 1, {}},
