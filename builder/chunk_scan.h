@@ -140,6 +140,15 @@ struct Carry {
 
 // Whether every byte of [start, end) is a letter, and whether any is.
 inline void letters_between(const ScanMasks& masks, std::size_t start, std::size_t end, bool& all, bool& any) {
+  if (end - start < 64) {
+    // Most pieces: their bits from two words of the mask, read on into the next.
+    const unsigned shift = static_cast<unsigned>(start % 64);
+    const std::uint64_t bits = (masks.letters[start / 64] >> shift) | ((masks.letters[start / 64 + 1] << 1) << (63 - shift));
+    const std::uint64_t in_piece = (std::uint64_t{1} << (end - start)) - 1;
+    all = (bits & in_piece) == in_piece;
+    any = (bits & in_piece) != 0;
+    return;
+  }
   all = true;
   any = false;
   for (std::size_t at = start; at < end;) {
