@@ -97,7 +97,7 @@ void Fitter::unindex(Bucket& b, int bucket, std::size_t slot) {
 }
 
 bool Fitter::ranks_above(int bucket, const Word& a, const Word& b) const {
-  if (!(a.lead == b.lead)) return a.lead < b.lead;
+  if (!(a.first == b.first)) return a.first < b.first;
   const int order = ranking_.compare(bucket, a.entry, b.entry);
   return order != 0 ? order < 0 : a.ordinal < b.ordinal;
 }
@@ -177,7 +177,7 @@ void Fitter::word(const char* text, int length) {
 Fitter::Word Fitter::match(int bucket, const Wide& w, unsigned long long ordinal, std::size_t slot) {
   const std::uint32_t entry = ranking_.find(bucket, w);
   if (entry != Ranking::NONE) ranking_.set_matched(bucket, entry);
-  return {entry, ranking_.lead(bucket, entry), ordinal, static_cast<std::uint16_t>(slot)};
+  return {entry, ranking_.first_mark(bucket, entry), ordinal, static_cast<std::uint16_t>(slot)};
 }
 
 void Fitter::finish() {

@@ -60,7 +60,7 @@ class Fitter {
   // record.
   struct Word {
     std::uint32_t entry = Ranking::NONE;
-    Ranking::Lead lead;
+    Ranking::FirstMark first;
     unsigned long long ordinal = 0;
     std::uint16_t slot = 0;
   };

@@ -65,17 +65,17 @@ class Ranking {
   // The list has the entry's word.
   void set_matched(int bucket, std::uint32_t entry) { table(bucket).entries[entry].matched = true; }
   // The first source that has an entry's word, and its merit there: of two
-  // words, the one that leads lower ranks above, and where they lead alike
-  // compare decides. NONE's comes after every other.
-  struct Lead {
+  // words, the one whose first mark is lower ranks above, and where the
+  // first marks are the same compare decides. NONE's comes after every other.
+  struct FirstMark {
     std::uint32_t source = UINT32_MAX;
     double merit = 0;
-    bool operator==(const Lead&) const = default;
-    bool operator<(const Lead& other) const {
+    bool operator==(const FirstMark&) const = default;
+    bool operator<(const FirstMark& other) const {
       return source != other.source ? source < other.source : merit < other.merit;
     }
   };
-  Lead lead(int bucket, std::uint32_t entry) {
+  FirstMark first_mark(int bucket, std::uint32_t entry) {
     if (entry == NONE) return {};
     const Bucket& b = table(bucket);
     const Mark& m = b.marks[b.entries[entry].first];
