@@ -129,7 +129,7 @@ void Fitter::word(const char* text, int length) {
   }
   // Until its bucket is full, a word's rank is not looked at: its match is counted at the end.
   const bool ranked = !ranking_.empty() && b.count == BUCKET_CAPACITY;
-  const Word offered = ranked ? match(bucket, w, offered_[bucket]++, b.count) : Word{Ranking::NONE, {}, offered_[bucket]++, b.count};
+  const Word newcomer = ranked ? match(bucket, w, offered_[bucket]++, b.count) : Word{Ranking::NONE, {}, offered_[bucket]++, b.count};
   unsigned char* const records = store_.records + RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)];
   const auto hold = [&](std::size_t slot) {
     std::memcpy(records + slot * size, record, size);
@@ -156,9 +156,9 @@ void Fitter::word(const char* text, int length) {
       b.heap.push_back(match(bucket, wide_at(bucket, slot), slot, slot));
     std::make_heap(b.heap.begin(), b.heap.end(), worse);
   }
-  Word left = offered;
+  Word left = newcomer;
   std::string left_text = keeping_dropped_ ? std::string(text, static_cast<std::size_t>(length)) : std::string();
-  if (!b.heap.empty() && ranks_above(bucket, offered, b.heap.front())) {
+  if (!b.heap.empty() && ranks_above(bucket, newcomer, b.heap.front())) {
     // It takes the place of the worst word held.
     std::pop_heap(b.heap.begin(), b.heap.end(), worse);
     left = b.heap.back();
@@ -166,7 +166,7 @@ void Fitter::word(const char* text, int length) {
     place = home(b, hash);
     while (b.index[place] != 0) place = place + 1 == b.index.size() ? 0 : place + 1;
     hold(left.slot);
-    b.heap.back() = offered;
+    b.heap.back() = newcomer;
     b.heap.back().slot = left.slot;
     std::push_heap(b.heap.begin(), b.heap.end(), worse);
     if (keeping_dropped_) std::swap(left_text, b.texts[left.slot]);

@@ -1,7 +1,7 @@
 // Reading a rank file: one plain loop over its lines.
 #include "rank_file.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -21,9 +21,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_field_separator(char c) { return c == ';' || c == ',' || is_blank(c); }
 
 bool letters_only(std::string_view text) {
-  for (const char c : text)
-    if (LETTER_CODES.code[static_cast<unsigned char>(c)] < 0) return false;
-  return true;
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return LETTER_CODES.code[static_cast<unsigned char>(c)] >= 0; });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -61,7 +60,6 @@ Number read_number(std::string_view text, double& value) {
   }
   if (at != text.size()) return Number::none;
   const std::string copy(text);
-  errno = 0;
   value = std::strtod(copy.c_str(), nullptr);
   // A number too small to tell from zero is zero; one too large is none.
   return std::isinf(value) ? Number::out_of_range : Number::ok;
