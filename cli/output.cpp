@@ -109,9 +109,9 @@ int Output::open(const char* path, bool text, std::size_t look) {
   DWORD got = 0;
   head_read_ = ReadFile(handle, head_.data(), static_cast<DWORD>(look), &got, nullptr) != 0;
   head_.resize(head_read_ ? got : 0);
-  const LARGE_INTEGER start{};
+  const LARGE_INTEGER beginning{};
   // Back to the start, where the writing begins.
-  if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) head_read_ = false;
+  if (!SetFilePointerEx(handle, beginning, nullptr, FILE_BEGIN)) head_read_ = false;
   return 0;
 }
 
@@ -120,8 +120,8 @@ std::FILE* Output::start() {
   // Nothing to cut in a file found empty (Wine's cut needs a free block).
   if (identity_.regular && size_ != 0) {
     const HANDLE handle = handle_of(stream_);
-    const LARGE_INTEGER start{};
-    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    const LARGE_INTEGER beginning{};
+    if (!SetFilePointerEx(handle, beginning, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
       errno = errno_of(GetLastError());
       return nullptr;
     }
