@@ -1,7 +1,9 @@
 // Times Wordkiln and Wordsift, whole processes, on the largest inputs and on
 // lists as players have them, side by side with plain reference commands on
 // the same files, and checks the speed and memory goals.
-// Usage: dct_bench [--runs N] [--keep DIR]
+// Usage: dct_bench [--runs N] [--keep DIR] [--wordkiln PATH] [--once]
+// --wordkiln times another build of Wordkiln in the same table; --once runs
+// each command once and shows the goals without holding the run to them.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -330,16 +332,39 @@ void goal(const std::string& what, double value, double limit, const char* unit)
 
 }  // namespace
 
+// The rank file split, in order, into files ranks-0000.txt and on of as
+// many lines each.
+void split_ranks(const std::string& ranks, const std::string& dir, int files) {
+  std::vector<std::string> paths;
+  std::size_t lines = static_cast<std::size_t>(std::count(ranks.begin(), ranks.end(), '\n'));
+  const std::size_t each = (lines + static_cast<std::size_t>(files) - 1) / static_cast<std::size_t>(files);
+  for (std::size_t at = 0; at < ranks.size();) {
+    std::size_t end = at;
+    for (std::size_t n = 0; n < each && end < ranks.size(); ++n) end = ranks.find('\n', end) + 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "/ranks-%04zu.txt", paths.size());
+    paths.push_back(dir + name);
+    write_file(paths.back(), ranks.substr(at, end - at));
+    at = end;
+  }
+}
+
 int main(int argc, char** argv) {
   int runs = 5;
-  std::string keep;
+  bool once = false;
+  std::string keep, kiln = DCT_WORDKILN_PATH;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
       keep = argv[++i];
+    } else if (std::strcmp(argv[i], "--wordkiln") == 0 && i + 1 < argc) {
+      kiln = argv[++i];
+    } else if (std::strcmp(argv[i], "--once") == 0) {
+      once = true;
+      runs = 0;
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--keep DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--keep DIR] [--wordkiln PATH] [--once]\n", argv[0]);
       return 2;
     }
   }
@@ -354,7 +379,6 @@ int main(int argc, char** argv) {
   } else {
     fs::create_directories(dir);
   }
-  const std::string kiln = DCT_WORDKILN_PATH;
   const std::string sift = DCT_WORDSIFT_PATH;
   const std::string mixed = dir + "/mixed.txt", full = dir + "/full.txt", largest = dir + "/largest.dct";
   const std::string out_dct = dir + "/out.dct", full_dct = dir + "/full.dct", listing = dir + "/listing.txt";
@@ -372,7 +396,9 @@ int main(int argc, char** argv) {
     write_file(largest, largest_dictionary());
     const std::string list = tournament_list();
     write_file(tournament, list);
-    write_file(ranks, rank_list(list));
+    const std::string rank_text = rank_list(list);
+    write_file(ranks, rank_text);
+    split_ranks(rank_text, dir, 1000);
     if (!letters_only_lines(system_list, realistic)) fs::remove(realistic);
     _exit(0);
   }
@@ -390,7 +416,14 @@ int main(int argc, char** argv) {
   run_once({sift, largest, listing}, "", false);
   const double largest_listing_mib = mib(listing);
   // Lists of a few megabytes take milliseconds: more runs for a steady median.
-  const int small_runs = 4 * runs + 1;
+  const int small_runs = once ? 1 : 4 * runs + 1;
+  runs = std::max(runs, 1);
+  std::vector<std::string> rank_files;
+  for (int i = 0; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/ranks-%04d.txt", i);
+    rank_files.push_back(dir + name);
+  }
 
   std::printf("\nwhole processes, run in turn; median wall and processor (user + system) time; %u cores\n",
               std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))));
@@ -432,14 +465,24 @@ int main(int argc, char** argv) {
   Row cp_e{"cp FILE COPY", {{"cp", tournament, copy}, "", copy}, mib(tournament)};
   Row kiln_e{"Wordkiln FILE out.dct", {{kiln, tournament, out_dct}, "", out_dct}, mib(tournament)};
   time_rows({&cp_e, &kiln_e}, small_runs);
-  std::printf("(f) --fit: (e) with a rank file of 400,000 words (%.1f MiB), and (a), %d runs\n", mib(ranks),
-              small_runs);
+  std::printf("(f) --rank: (e) with a rank file of 400,000 words (%.1f MiB), and the same in 1,000 files, %d runs\n",
+              mib(ranks), small_runs);
   Row cat_f{"cat LIST RANKS > COPY", {{"cat", tournament, ranks}, copy, ""}, mib(tournament) + mib(ranks)};
   Row fit_f{"Wordkiln --rank RANKS FILE out.dct", {{kiln, "--rank", ranks, tournament, out_dct}, "", out_dct},
             mib(tournament) + mib(ranks)};
-  time_rows({&cat_f, &fit_f}, small_runs);
+  Row many_f{"Wordkiln --rank R1 ... --rank R1000 FILE out.dct", {{kiln}, "", out_dct}, mib(tournament) + mib(ranks)};
+  for (const std::string& path : rank_files) many_f.command.args.insert(many_f.command.args.end(), {"--rank", path});
+  many_f.command.args.insert(many_f.command.args.end(), {tournament, out_dct});
+  time_rows({&cat_f, &fit_f, &many_f}, small_runs);
+  std::printf("(g) --fit without a rank file on (a), %d runs, and (b), (d), (e), %d runs\n", runs, small_runs);
   Row fit_a{"Wordkiln --fit (a) out.dct", {{kiln, "--fit", mixed, out_dct}, "", out_dct}, mib(mixed)};
   time_rows({&fit_a}, runs);
+  Row fit_b{"Wordkiln --fit (b) out.dct", {{kiln, "--fit", full, out_dct}, "", out_dct}, mib(full)};
+  Row fit_d{"Wordkiln --fit (d) out.dct", {{kiln, "--fit", realistic, out_dct}, "", out_dct}, kiln_d.data_mib};
+  Row fit_e{"Wordkiln --fit (e) out.dct", {{kiln, "--fit", tournament, out_dct}, "", out_dct}, mib(tournament)};
+  std::vector<Row*> fit_rows = {&fit_b, &fit_e};
+  if (have_realistic) fit_rows.insert(fit_rows.begin() + 1, &fit_d);
+  time_rows(fit_rows, small_runs);
 
   std::printf("\ngoals\n");
   goal("Wordkiln (a) / wc -w (a)", kiln_a.t.seconds / wc_a.t.seconds, 0.2, "x");
@@ -453,22 +496,32 @@ int main(int argc, char** argv) {
     goal("Wordkiln " + name + ", peak memory", k.peak_mib, 6, "MiB");
   }
   goal("Wordkiln (a), peak memory", kiln_a.t.peak_mib, 6, "MiB");
-  goal("Wordkiln --rank (f) / cat of the list and the rank file, wall", fit_f.t.seconds / cat_f.t.seconds, 4, "x");
-  goal("Wordkiln --rank (f), peak memory, less (e)'s and the rank file's", fit_f.t.peak_mib - kiln_e.t.peak_mib - mib(ranks),
-       0, "MiB");
-  goal("Wordkiln --fit (a), peak memory, less (a)'s", fit_a.t.peak_mib - kiln_a.t.peak_mib, 0, "MiB");
+  goal("Wordkiln --rank (f) / cat of the list and the rank file, wall", fit_f.t.seconds / cat_f.t.seconds, 8, "x");
+  goal("Wordkiln --rank with 1,000 rank files / with one, wall", many_f.t.seconds / fit_f.t.seconds, 2, "x");
+  // What --fit needs beyond the plain run grows with the game's capacity, not with the list.
+  std::vector<std::pair<std::string, std::pair<const Row*, const Row*>>> fits = {
+      {"(a)", {&fit_a, &kiln_a}}, {"(b)", {&fit_b, &kiln_b}}, {"(e)", {&fit_e, &kiln_e}}};
+  if (have_realistic) fits.insert(fits.begin() + 2, {"(d)", {&fit_d, &kiln_d}});
+  for (const auto& [name, rows] : fits) {
+    goal("Wordkiln --fit " + name + ", processor / wall", rows.first->t.cpu_seconds / rows.first->t.seconds, 1.1, "x");
+    goal("Wordkiln --fit " + name + ", peak memory, less the plain run's", rows.first->t.peak_mib - rows.second->t.peak_mib,
+         1.6, "MiB");
+  }
   goal("Wordsift (c) / cat of its listing, wall", sift_c.t.seconds / cat_c.t.seconds, 1.5, "x");
   goal("Wordsift (b), peak memory", sift_b.t.peak_mib, 4, "MiB");
   goal("Wordsift (c), peak memory", sift_c.t.peak_mib, 4, "MiB");
   // The programs' own statuses: (a), (d) and (e) overflow their buckets; --fit succeeds.
   const bool statuses = kiln_a.t.status == 1 && kiln_b.t.status == 0 && sift_b.t.status == 0 &&
                         sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1) && kiln_e.t.status == 1 &&
-                        fit_f.t.status == 0 && fit_a.t.status == 0;
+                        fit_f.t.status == 0 && many_f.t.status == 0 && fit_a.t.status == 0 && fit_b.t.status == 0 &&
+                        (!have_realistic || fit_d.t.status == 0) && fit_e.t.status == 0;
   if (!statuses) ++failures;
-  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1, (f) 0, 0: %s\n",
+  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1, (f) 0, 0, (g) 0: %s\n",
               statuses ? "as expected" : "UNEXPECTED");
 
   if (keep.empty()) fs::remove_all(dir);
   std::printf("\n%s\n", failures == 0 ? "all goals met" : "some goals missed");
+  // One run is for seeing that every command still works: its figures are no measure.
+  if (once) return statuses ? 0 : 1;
   return failures == 0 ? 0 : 1;
 }

@@ -12,6 +12,9 @@
 #include "chunk_scan.h"
 
 namespace wordkiln {
+
+using namespace dictformat;
+
 namespace {
 
 // A list in UTF-16 is read as the same text in UTF-8 would be: its ASCII
@@ -139,9 +142,18 @@ IntakeResult read_list(std::FILE* input, const std::function<void(std::span<cons
 IntakeResult collect_words(std::FILE* input, WordStore& store) {
   static ScanMasks masks;
   Carry carry;
-  const IntakeResult result =
-      read_list(input, [&](std::span<const unsigned char> bytes) { scan_chunk(bytes, carry, store, masks); });
-  if (result == IntakeResult::ok && carry.open) keep_token(store, carry.bytes, carry.length);
+  const auto take = [&store](const char* text, std::size_t length, bool letters_only, bool) {
+    if (length - MIN_WORD_LENGTH > MAX_WORD_LENGTH - MIN_WORD_LENGTH) return;
+    const int letter = LETTER_CODES.code[static_cast<unsigned char>(text[0])];
+    if (letter >= 0) keep_word(store, text, static_cast<int>(length), letter, letters_only);
+  };
+  const IntakeResult result = read_list(input, [&](std::span<const unsigned char> bytes) {
+    // A list that fills a whole read, less a byte-order mark, is long enough
+    // for large pages to pay: a shorter one keeps its few small ones.
+    if (bytes.size() >= READ_CHUNK - 3) prepare_store(store);
+    scan_chunk<Between::words>(bytes, carry, masks, take);
+  });
+  if (result == IntakeResult::ok) end_scan(carry, take);
   return result;
 }
 

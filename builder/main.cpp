@@ -12,7 +12,7 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "dictformat/dictformat.h"
-#include "fit.h"
+#include "fitter.h"
 #include "intake.h"
 #include "list_advice.h"
 #include "writer.h"
@@ -86,7 +86,8 @@ void print_help(const char* name) {
                            "\n"
                            "  --fit             make the best dictionary the game can hold: leave out the\n"
                            "                    words it cannot hold, keep each word once and each full\n"
-                           "                    bucket's best 2000 words, in the order of the list\n"
+                           "                    bucket's best 2000 words, in the order of the list; a\n"
+                           "                    repeat of a word a full bucket left out is left out again\n"
                            "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
                            "                    (one word a line, best first; or a word and a number,\n"
                            "                    highest best); each more --rank FILE breaks the ties that\n"
@@ -191,6 +192,9 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& input, con
       case RankResult::bad_line:
         cli::report("Rank file %s, line %ld: neither a word nor a word and a number\n", path, line);
         return false;
+      case RankResult::out_of_range:
+        cli::report("Rank file %s, line %ld: the number is too large\n", path, line);
+        return false;
       case RankResult::read_error:
         cli::report("Error reading rank file %s: %s\n", path, std::strerror(error));
         return false;
@@ -199,7 +203,6 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& input, con
         return false;
     }
   }
-  ranking.finish();
   return true;
 }
 
@@ -402,7 +405,6 @@ int run(int argc, char** argv) {
       cli::report("Out of memory\n");
       return 1;
   }
-  if (request->fit) fitter->finish();
   const bool overflowed = !request->fit && report_overflow(store);
 
   std::FILE* dictionary = output.start();

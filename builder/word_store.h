@@ -110,19 +110,6 @@ inline void keep_word(WordStore& store, const char* text, int length, int letter
   }
 }
 
-// Any token, of any length: offered to its bucket when it has 2 to 15
-// bytes and starts with a letter, otherwise left out. WIDE_READ bytes of
-// text may be read.
-inline void keep_token(WordStore& store, const char* text, std::size_t length) {
-  if (length < dictformat::MIN_WORD_LENGTH || length > dictformat::MAX_WORD_LENGTH) return;
-  const int letter = dictformat::LETTER_CODES.code[static_cast<unsigned char>(text[0])];
-  if (letter < 0) return;
-  bool letters_only = true;
-  for (std::size_t i = 1; i < length; ++i)
-    letters_only = letters_only && dictformat::LETTER_CODES.code[static_cast<unsigned char>(text[i])] >= 0;
-  keep_word(store, text, static_cast<int>(length), letter, letters_only);
-}
-
 // The CountTable of what the store kept.
 dictformat::CountTable count_table_of(const WordStore& store);
 

@@ -1,19 +1,20 @@
-// Wordkiln's fitting on arbitrary lists and rank files: the input is a list,
-// then up to two rank files, each after a NUL NUL. Whatever the rank files
-// say, the kept words are letters-only words of the list, each once, at most
-// 2000 a bucket, in the list's order, and the causes add up; without rank
-// files, or where no bucket is full, they are exactly the model's.
-#include <algorithm>
+// Wordkiln's fitting on arbitrary lists and rank files: the input is a list
+// (in UTF-8, or in UTF-16 after its byte-order mark), then up to two rank
+// files, each after a NUL NUL. The words kept, the words left out (by cause,
+// in order, as read) and each rank file's matches are exactly the model's,
+// which takes each rank file's words and merits as read_rank_file gives them.
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "fit.h"
+#include "fit_model.h"
+#include "fitter.h"
 #include "fuzz.h"
+#include "rank_file.h"
+#include "utf16.h"
 
 using namespace wordkiln;
 
@@ -24,11 +25,12 @@ std::FILE* open_text(const std::string& text) {
                       : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
 }
 
-bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string upper(std::string word) {
-  for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return word;
+// The text a list stands for, as the intake reads it.
+std::string text_of(const std::string& list) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(list.data());
+  if (list.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+    return utf8_of_utf16(bytes, list.size());
+  return list.compare(0, 3, "\xEF\xBB\xBF") == 0 ? list.substr(3) : list;
 }
 
 }  // namespace
@@ -42,103 +44,68 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string::npos || parts.size() == 3) break;
     at = end + 2;
   }
-  std::string list = parts[0];
-  // A list with a UTF-16 mark reads otherwise; the intake's own fuzzer holds that to its model.
-  if (list.size() >= 2 &&
-      ((list[0] == '\xFF' && list[1] == '\xFE') || (list[0] == '\xFE' && list[1] == '\xFF')))
-    list[0] = ' ';
-  if (list.size() >= 3 && list.compare(0, 3, "\xEF\xBB\xBF") == 0) list[0] = ' ';
+  const std::string& list = parts[0];
 
   static WordStore store;
   reset_store(store);
   Ranking ranking;
-  bool ranked = false;
+  fit_model::Ranks ranks;
   for (std::size_t f = 1; f < parts.size(); ++f) {
     std::FILE* file = open_text(parts[f]);
     FUZZ_CHECK(file != nullptr);
     long line = 0;
     const RankResult result = ranking.add_file(file, line);
     std::fclose(file);
-    FUZZ_CHECK(result == RankResult::ok || (result == RankResult::bad_line && line >= 1));
+    FUZZ_CHECK(result == RankResult::ok ||
+               ((result == RankResult::bad_line || result == RankResult::out_of_range) && line >= 1));
     if (result != RankResult::ok) return 0;  // the program stops there
-    ranked = true;
+    std::map<std::string, double> rank;
+    file = open_text(parts[f]);
+    FUZZ_CHECK(read_rank_file(file, line, [&rank](const char* word, std::size_t length, double merit) {
+                 const auto [at, added] = rank.insert({fit_model::upper(std::string(word, length)), merit});
+                 if (!added && merit < at->second) at->second = merit;
+               }) == RankResult::ok);
+    std::fclose(file);
+    ranks.push_back(rank);
   }
-  ranking.finish();
   Fitter fitter(store, ranking);
   fitter.keep_dropped();
   std::FILE* input = open_text(list);
   FUZZ_CHECK(input != nullptr);
   FUZZ_CHECK(collect_to_fit(input, fitter) == IntakeResult::ok);
   std::fclose(input);
-  fitter.finish();
 
-  // The model: the words of the list, each once by its first spelling.
-  std::vector<std::string> tokens;
-  std::string token;
-  for (const char c : list + " ") {
-    if (c == ' ' || c == '\r' || c == '\n') {
-      if (!token.empty()) tokens.push_back(token);
-      token.clear();
-    } else {
-      token += c;
-    }
-  }
-  std::set<std::string> seen;
-  std::map<std::string, std::size_t> first;  // upper case: its place among the words
-  std::vector<std::string> words[dictformat::BUCKET_COUNT];
-  unsigned long long not_letters = 0, too_long = 0, duplicates = 0, word_count = 0;
-  for (const std::string& t : tokens) {
-    if (t.size() < 2) continue;
-    if (!std::all_of(t.begin(), t.end(), letter)) {
-      not_letters += std::any_of(t.begin(), t.end(), letter);
-      continue;
-    }
-    if (t.size() > 15) {
-      ++too_long;
-      continue;
-    }
-    ++word_count;
-    if (!seen.insert(upper(t)).second) {
-      ++duplicates;
-      continue;
-    }
-    first[upper(t)] = word_count;
-    words[dictformat::bucket_index(static_cast<int>(t.size()), dictformat::letter_code(t[0]))].push_back(
-        upper(t));
-  }
-  const LeftOut& out = fitter.left_out();
-  FUZZ_CHECK(out.not_letters == not_letters && out.too_long == too_long);
-  unsigned long long kept_count = 0;
+  const std::string text = text_of(list);
+  const fit_model::Fitted expected = fit_model::fit(text, ranks);
+  std::set<std::string> in_list;
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
     const int length = dictformat::bucket_length(bucket);
     const int kept = store.kept[bucket];
-    FUZZ_CHECK(kept == store.packed[bucket] && kept <= BUCKET_CAPACITY);
-    FUZZ_CHECK(static_cast<std::size_t>(kept) ==
-               std::min<std::size_t>(words[bucket].size(), BUCKET_CAPACITY));
-    kept_count += static_cast<unsigned long long>(kept);
-    std::size_t previous = 0;
+    FUZZ_CHECK(kept == store.packed[bucket] && static_cast<std::size_t>(kept) == expected.kept[bucket].size());
+    FUZZ_CHECK(fitter.offered(bucket) == expected.offered[bucket]);
     for (int k = 0; k < kept; ++k) {
-      char text[dictformat::TEXT_BUFFER_SIZE];
+      char word[dictformat::TEXT_BUFFER_SIZE];
       FUZZ_CHECK(dictformat::unpack_word(
-          store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length),
-          length - 1, text));
-      const std::string word = static_cast<char>('A' + dictformat::bucket_letter(bucket)) + std::string(text);
-      const auto place = first.find(word);
-      FUZZ_CHECK(place != first.end() && place->second > previous);  // a word of the list, once, in order
-      previous = place->second;
-      // Without rank files, or with room for all, the first words stay.
-      if (!ranked || words[bucket].size() <= BUCKET_CAPACITY)
-        FUZZ_CHECK(word == words[bucket][static_cast<std::size_t>(k)]);
+          store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length), length - 1,
+          word));
+      FUZZ_CHECK(static_cast<char>('A' + dictformat::bucket_letter(bucket)) + std::string(word) ==
+                 expected.kept[bucket][static_cast<std::size_t>(k)]);
     }
+    in_list.insert(expected.kept[bucket].begin(), expected.kept[bucket].end());
   }
-  FUZZ_CHECK(kept_count + out.full_bucket + out.duplicate == word_count);
-  // A word seen again after its full bucket left it out counts for the bucket.
-  const bool any_full =
-      std::any_of(std::begin(words), std::end(words),
-                  [](const std::vector<std::string>& w) { return w.size() > BUCKET_CAPACITY; });
-  FUZZ_CHECK(any_full ? out.duplicate <= duplicates : out.duplicate == duplicates);
+  for (const std::string& word : expected.full_bucket) in_list.insert(fit_model::upper(word));
   const Dropped& dropped = fitter.dropped();
-  FUZZ_CHECK(dropped.full_bucket.size() == out.full_bucket && dropped.duplicate.size() == out.duplicate &&
-             dropped.not_letters.size() == out.not_letters && dropped.too_long.size() == out.too_long);
+  const LeftOut& out = fitter.left_out();
+  FUZZ_CHECK(dropped.full_bucket == expected.full_bucket && dropped.duplicate == expected.duplicate &&
+             dropped.not_letters == expected.not_letters && dropped.too_long == expected.too_long);
+  FUZZ_CHECK(out.full_bucket == expected.full_bucket.size() && out.duplicate == expected.duplicate.size() &&
+             out.not_letters == expected.not_letters.size() && out.too_long == expected.too_long.size());
+  const auto matches = ranking.matches();
+  FUZZ_CHECK(matches.size() == ranks.size());
+  for (std::size_t f = 0; f < ranks.size(); ++f) {
+    std::size_t matched = 0;
+    for (const auto& entry : ranks[f]) matched += in_list.count(entry.first);
+    FUZZ_CHECK(matches[f].first == ranks[f].size() && matches[f].second == matched);
+  }
   return 0;
 }

@@ -245,6 +245,18 @@ std::vector<Row> rows() {
                {"in.dct", "../%DIR%/in.dct"}, -1, 1, "", "", {{"in.dct", three}}, {}, false});
   r.push_back({"dictionary to /dev/full", Program::wordkiln, {{"w.txt", "ox"}}, {}, {"w.txt", "/dev/full"}, -1, 1, "",
                "Failed to write word counts\n", {}, {}, true});
+  // With --fit, --rank and --dropped: the same failures, and the files of those options.
+  r.push_back({"--fit dictionary to /dev/full", Program::wordkiln, {{"w.txt", "ox"}}, {}, {"--fit", "w.txt", "/dev/full"},
+               -1, 1, "", "Failed to write word counts\n", {}, {}, true});
+  r.push_back({"--fit word list is a folder", Program::wordkiln, {}, {"dir"}, {"--fit", "dir", "o.dct"}, -1, 1, "",
+               "Error reading input file: Is a directory\n", {}, {"o.dct"}, true});
+  r.push_back({"--rank file is a folder", Program::wordkiln, {{"w.txt", "ox"}}, {"dir"}, {"--rank", "dir", "w.txt", "o.dct"},
+               -1, 1, "", "Error reading rank file dir: Is a directory\n", {{"w.txt", "ox"}}, {"o.dct"}, true});
+  r.push_back({"--dropped to /dev/full", Program::wordkiln, {{"w.txt", "ox OX"}}, {}, {"--dropped", "/dev/full", "w.txt", "o.dct"},
+               -1, 1, "",
+               "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 1 duplicates, 0 longer than 15 "
+               "letters\nError writing dropped-words file: No space left on device\n",
+               {{"o.dct", dictionary({{bucket(2, 'O'), 1}}, "\xB8")}}, {}, true});
   r.push_back({"listing to /dev/full", Program::wordsift, {{"in.dct", three}}, {}, {"in.dct", "/dev/full"}, -1, 1,
                headers(), "Error writing output file: No space left on device\n", {}, {}, true});
   {

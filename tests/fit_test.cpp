@@ -1,6 +1,9 @@
 // Fitting a list to the game, held to a model of a few lines of sorting on
 // random lists and rank files.
-#include "fit.h"
+#include "fitter.h"
+#include "rank_file.h"
+
+#include "../fuzz/fit_model.h"
 
 #include <gtest/gtest.h>
 
@@ -24,78 +27,8 @@ std::FILE* open_text(const std::string& text) {
   return file;
 }
 
-std::string upper(std::string word) {
-  for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return word;
-}
-
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The model: every letters-only word of 2 to 15 letters once, by its first
-// spelling; in each bucket the first 2000 by the rank files in order (a
-// missing word below every word of a file), then by the list's order; kept
-// in the list's order. Records as pack_word gives them.
-struct Model {
-  std::vector<std::string> kept[dictformat::BUCKET_COUNT];
-  unsigned long long not_letters = 0, too_long = 0, dropped = 0;
-};
-
-Model model(const std::string& list, const std::vector<std::map<std::string, double>>& ranks) {
-  Model m;
-  std::vector<std::string> tokens;
-  std::string token;
-  for (const char c : list + " ") {
-    if (c == ' ' || c == '\r' || c == '\n') {
-      if (!token.empty()) tokens.push_back(token);
-      token.clear();
-    } else {
-      token += c;
-    }
-  }
-  std::set<std::string> seen;
-  std::vector<std::pair<std::string, std::size_t>> words[dictformat::BUCKET_COUNT];
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const std::string& t = tokens[i];
-    if (t.size() < 2) continue;
-    const bool letters = std::all_of(t.begin(), t.end(), is_letter);
-    if (!letters) {
-      m.not_letters += std::any_of(t.begin(), t.end(), is_letter);
-      continue;
-    }
-    if (t.size() > 15) {
-      ++m.too_long;
-      continue;
-    }
-    if (!seen.insert(upper(t)).second) {
-      ++m.dropped;
-      continue;
-    }
-    words[dictformat::bucket_index(static_cast<int>(t.size()), dictformat::letter_code(t[0]))].push_back(
-        {t, i});
-  }
-  const auto worse_value = [](const std::map<std::string, double>& rank, const std::string& word) {
-    const auto found = rank.find(upper(word));
-    return found == rank.end() ? INFINITY : found->second;
-  };
-  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
-    auto& candidates = words[bucket];
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-      for (const auto& rank : ranks) {
-        const double x = worse_value(rank, a.first), y = worse_value(rank, b.first);
-        if (x != y) return x < y;
-      }
-      return false;
-    });
-    if (candidates.size() > BUCKET_CAPACITY) {
-      m.dropped += candidates.size() - BUCKET_CAPACITY;
-      candidates.resize(BUCKET_CAPACITY);
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (const auto& [word, ordinal] : candidates) m.kept[bucket].push_back(upper(word));
-  }
-  return m;
-}
+using fit_model::is_letter;
+using fit_model::upper;
 
 std::string record_text(const WordStore& store, int bucket, int k) {
   const int length = dictformat::bucket_length(bucket);
@@ -112,7 +45,8 @@ class FitTest : public ::testing::Test {
     store_ = std::make_unique<WordStore>();
     ranking_ = std::make_unique<Ranking>();
   }
-  // Fits the list with the rank files (their text) into a fresh store.
+  // Fits the list with the rank files (their text) into a fresh store,
+  // keeping the words left out.
   LeftOut fit(const std::string& list, const std::vector<std::string>& rank_files) {
     reset_store(*store_);
     for (const std::string& text : rank_files) {
@@ -121,14 +55,38 @@ class FitTest : public ::testing::Test {
       EXPECT_EQ(ranking_->add_file(file, line), RankResult::ok) << line;
       std::fclose(file);
     }
-    ranking_->finish();
     Fitter fitter(*store_, *ranking_);
+    fitter.keep_dropped();
     std::FILE* input = open_text(list);
     EXPECT_EQ(collect_to_fit(input, fitter), IntakeResult::ok);
     std::fclose(input);
-    fitter.finish();
+    dropped_ = fitter.dropped();
+    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) offered_[bucket] = fitter.offered(bucket);
     return fitter.left_out();
   }
+  std::vector<std::string> kept(int bucket) const {
+    std::vector<std::string> words;
+    for (int k = 0; k < store_->kept[bucket]; ++k) words.push_back(record_text(*store_, bucket, k));
+    return words;
+  }
+  // Everything a fitting gives against the model's.
+  void expect_model(const LeftOut& out, const fit_model::Fitted& expected, const std::string& context) {
+    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+      ASSERT_EQ(kept(bucket), expected.kept[bucket]) << context << " bucket " << bucket;
+      EXPECT_EQ(store_->packed[bucket], store_->kept[bucket]);
+      EXPECT_EQ(offered_[bucket], expected.offered[bucket]) << context << " bucket " << bucket;
+    }
+    EXPECT_EQ(dropped_.full_bucket, expected.full_bucket) << context;
+    EXPECT_EQ(dropped_.duplicate, expected.duplicate) << context;
+    EXPECT_EQ(dropped_.not_letters, expected.not_letters) << context;
+    EXPECT_EQ(dropped_.too_long, expected.too_long) << context;
+    EXPECT_EQ(out.full_bucket, expected.full_bucket.size()) << context;
+    EXPECT_EQ(out.duplicate, expected.duplicate.size()) << context;
+    EXPECT_EQ(out.not_letters, expected.not_letters.size()) << context;
+    EXPECT_EQ(out.too_long, expected.too_long.size()) << context;
+  }
+  Dropped dropped_;
+  unsigned long long offered_[dictformat::BUCKET_COUNT] = {};
   std::unique_ptr<WordStore> store_;
   std::unique_ptr<Ranking> ranking_;
 };
@@ -212,16 +170,7 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
     }
     SetUp();
     const LeftOut out = fit(list, texts);
-    const Model expected = model(list, ranks);
-    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
-      std::vector<std::string> kept;
-      for (int k = 0; k < store_->kept[bucket]; ++k) kept.push_back(record_text(*store_, bucket, k));
-      ASSERT_EQ(kept, expected.kept[bucket]) << "round " << round << " bucket " << bucket;
-      EXPECT_EQ(store_->packed[bucket], store_->kept[bucket]);
-    }
-    EXPECT_EQ(out.not_letters, expected.not_letters) << round;
-    EXPECT_EQ(out.too_long, expected.too_long) << round;
-    EXPECT_EQ(out.full_bucket + out.duplicate, expected.dropped) << round;
+    expect_model(out, fit_model::fit(list, ranks), "round " + std::to_string(round));
     // Each file's words, and those of them in the list.
     std::set<std::string> in_list;
     for (const std::string& word : words)
@@ -285,12 +234,7 @@ TEST_F(FitTest, ABucketOfManyRankEntriesAndWordsPushedOut) {
     for (const std::string& text : file_sets[set]) ranks.push_back(text == plain ? plain_rank : scored_rank);
     SetUp();
     const LeftOut out = fit(list, file_sets[set]);
-    const Model expected = model(list, ranks);
-    const int bucket = dictformat::bucket_index(5, 0);
-    std::vector<std::string> kept;
-    for (int k = 0; k < store_->kept[bucket]; ++k) kept.push_back(record_text(*store_, bucket, k));
-    ASSERT_EQ(kept, expected.kept[bucket]) << "set " << set;
-    EXPECT_EQ(out.full_bucket + out.duplicate, expected.dropped) << set;
+    expect_model(out, fit_model::fit(list, ranks), "set " + std::to_string(set));
     const auto matches = ranking_->matches();
     ASSERT_EQ(matches.size(), ranks.size());
     for (std::size_t f = 0; f < ranks.size(); ++f) {
@@ -324,6 +268,203 @@ TEST_F(FitTest, RankFileLinesThatFitNeitherForm) {
       EXPECT_EQ(line, c.line) << c.text;
     }
     std::fclose(file);
+  }
+}
+
+// Each line as read_rank_file gives it: the words and their merits, the
+// line at fault and why.
+TEST(RankFile, LinesWordsAndNumbers) {
+  using Given = std::vector<std::pair<std::string, double>>;
+  struct Case {
+    std::string text;
+    RankResult result;
+    long line;  // of the fault
+    Given words;
+  };
+  const std::string long_comment = "#" + std::string(65533, '-') + "\n";  // the next line crosses the first read's end
+  const Case cases[] = {
+      {"cat\ndog\n", RankResult::ok, 0, {{"cat", 1}, {"dog", 2}}},
+      {"cat\rdog\r\rox", RankResult::ok, 0, {{"cat", 1}, {"dog", 2}, {"ox", 4}}},
+      {"cat\r\n\r\ndog\r\n", RankResult::ok, 0, {{"cat", 1}, {"dog", 3}}},
+      {"cat\n\rdog\n", RankResult::ok, 0, {{"cat", 1}, {"dog", 3}}},
+      {"\xEF\xBB\xBF# comment\ncat\n  emu \nx\ndon't\nabcdefghijklmnop\n", RankResult::ok, 0, {{"cat", 2}, {"emu", 3}}},
+      {long_comment + "zebra\n", RankResult::ok, 0, {{"zebra", 2}}},
+      {"cat 12\ndog;3.5\nox,-2,extra fields\nyak\t1e3\nelk  +.5e1\ngnu\t 7\tnote\nemu;1.\ndon't 9\n",
+       RankResult::ok,
+       0,
+       {{"cat", -12}, {"dog", -3.5}, {"ox", 2}, {"yak", -1000}, {"elk", -5}, {"gnu", -7}, {"emu", -1}}},
+      {"cat 1e-999\n", RankResult::ok, 0, {{"cat", 0}}},
+      {"cat\ntwo words\ndog\n", RankResult::bad_line, 2, {{"cat", 1}}},
+      {"cat\r\n\r\ndog 3\r\n", RankResult::bad_line, 3, {{"cat", 1}}},
+      {"cat\rdog\rtwo words\r", RankResult::bad_line, 3, {{"cat", 1}, {"dog", 2}}},
+      {long_comment + "two words\n", RankResult::bad_line, 2, {}},
+      {"#" + std::string(65534, '-') + "\r\ntwo words\n", RankResult::bad_line, 2, {}},  // CR LF across the cut
+      {"# first\ncat 12\ndog\n", RankResult::bad_line, 3, {{"cat", -12}}},
+      {"cat 12\ndog twelve\n", RankResult::bad_line, 2, {{"cat", -12}}},
+      {"cat;\n", RankResult::bad_line, 1, {}},
+      {"cat 12abc\n", RankResult::bad_line, 1, {}},
+      {"the 1,234\n", RankResult::bad_line, 1, {}},
+      {"cat 0x10\n", RankResult::bad_line, 1, {}},
+      {"cat inf\n", RankResult::bad_line, 1, {}},
+      {"cat nan\n", RankResult::bad_line, 1, {}},
+      {"cat .\n", RankResult::bad_line, 1, {}},
+      {"cat 1e\n", RankResult::bad_line, 1, {}},
+      {"cat 2\ndog 1e999\nemu 3\n", RankResult::out_of_range, 2, {{"cat", -2}}},
+      {"cat -1e999\n", RankResult::out_of_range, 1, {}},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = open_text(c.text);
+    long line = 0;
+    Given words;
+    const RankResult result = read_rank_file(file, line, [&](const char* word, std::size_t length, double merit) {
+      words.push_back({std::string(word, length), merit});
+    });
+    std::fclose(file);
+    const std::string shown = c.text.substr(0, 60);
+    EXPECT_EQ(result, c.result) << shown;
+    if (c.result != RankResult::ok) {
+      EXPECT_EQ(line, c.line) << shown;
+    }
+    EXPECT_EQ(words, c.words) << shown;
+  }
+}
+
+// Words given as packed records, source by source: each once, with its
+// best merit in a source, ranked source after source.
+TEST(Ranking, SourcesOfPackedRecords) {
+  const auto record_of = [](const std::string& word) {
+    std::vector<unsigned char> record(32, 0);
+    EXPECT_TRUE(dictformat::pack_word(word.c_str(), static_cast<int>(word.size()) - 1, record.data()));
+    return record;
+  };
+  const int bucket = dictformat::bucket_index(4, dictformat::letter_code('C'));
+  Ranking ranking;
+  ranking.begin_source();
+  ranking.add(bucket, record_of("CALF").data(), 3);
+  ranking.add(bucket, record_of("COLT").data(), 1);
+  ranking.add(bucket, record_of("calf").data(), 1);  // its best merit counts
+  ranking.add(bucket, record_of("CRAB").data(), 2);
+  ranking.begin_source();
+  ranking.add(bucket, record_of("CALF").data(), 7);
+  ranking.add(bucket, record_of("CLAM").data(), 1);
+  ranking.add(bucket, record_of("COLT").data(), 9);
+  ranking.begin_source();  // a source with no word
+  const auto entry = [&](const std::string& word) {
+    return ranking.find(bucket, wide_of(record_of(word).data(), static_cast<int>(word.size())));
+  };
+  ASSERT_NE(entry("CALF"), Ranking::NONE);
+  EXPECT_EQ(entry("CLAW"), Ranking::NONE);
+  // CALF and COLT tie in the first source and the second decides; CLAM,
+  // only in the second, comes after every word of the first.
+  const std::vector<std::string> order = {"CALF", "COLT", "CRAB", "CLAM", "CLAW"};
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      const int expected = i < j ? -1 : i > j ? 1 : 0;
+      const int got = ranking.compare(bucket, entry(order[i]), entry(order[j]));
+      EXPECT_EQ((got > 0) - (got < 0), expected) << order[i] << " " << order[j];
+    }
+  ranking.set_matched(bucket, entry("COLT"));
+  ranking.set_matched(bucket, entry("CLAM"));
+  const std::vector<std::pair<std::size_t, std::size_t>> matches = {{3, 1}, {3, 2}, {0, 0}};
+  EXPECT_EQ(ranking.matches(), matches);
+}
+
+// The words a fitting leaves out, as listed: a full bucket's best first,
+// each with its own text, repeats of them again, and the rest by cause.
+TEST_F(FitTest, TheWordsLeftOutKnownAnswers) {
+  // Five-letter words of bucket (5, Q), in increasing order, spelt qAAAb, qAAAc, ...
+  const auto filler = [](int n) {
+    std::string word = "q";
+    for (int i = 3; i >= 0; --i, n /= 26) word.insert(1, 1, static_cast<char>('A' + n % 26));
+    return word;
+  };
+  const auto fillers = [&](int count) {
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) words.push_back(filler(i));
+    return words;
+  };
+  const auto joined = [](const std::vector<std::string>& words, const std::string& after) {
+    std::string text;
+    for (const std::string& word : words) text += word + after;
+    return text;
+  };
+  const std::vector<std::string> f = fillers(2002);
+  const std::vector<std::string> first(f.begin(), f.begin() + 2000), most(f.begin(), f.begin() + 1999);
+  struct Case {
+    std::string label;
+    std::string list;
+    std::vector<std::string> ranks;
+    std::vector<std::string> kept_after;  // the bucket's words after its fillers kept, in upper case
+    std::size_t fillers_kept;
+    std::vector<std::string> full_bucket, duplicate, not_letters, too_long;
+  };
+  const Case cases[] = {
+      {"no rank file: the first 2000, the rest in list order, a repeat of one left out listed again",
+       joined(f, "\n") + f[2000] + " " + upper(f[5]) + " 1st ABCDEFGHIJKLMNOP\n",
+       {},
+       {},
+       2000,
+       {f[2000], f[2001], f[2000]},
+       {upper(f[5])},
+       {"1st"},
+       {"ABCDEFGHIJKLMNOP"}},
+      {"ranked: those left out best first, not in list order",
+       joined(first, "\n") + "qzzza qzzzb qzzzc\n",
+       {joined(first, "\n") + "qzzzc\nqzzzd\nqzzzb\nqzzza\n"},
+       {},
+       2000,
+       {"qzzzc", "qzzzb", "qzzza"},
+       {},
+       {},
+       {}},
+      {"an evicted word listed as it was read, and again when it comes back",
+       joined(first, "\n") + "QZZZZ " + upper(f[1999]) + " " + f[0] + "\n",
+       {"qzzzz\n" + joined(first, "\n")},
+       {"QZZZZ"},
+       1999,
+       {f[1999], upper(f[1999])},
+       {f[0]},
+       {},
+       {}},
+      {"scored: higher is better",
+       joined(most, "\n") + "qzzzy\nqzzzx\n",
+       {joined(most, ";100\n") + "qzzzy;5\nqzzzx;9\n"},
+       {"QZZZX"},
+       1999,
+       {"qzzzy"},
+       {},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const LeftOut out = fit(c.list, c.ranks);
+    const int bucket = dictformat::bucket_index(5, dictformat::letter_code('Q'));
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < c.fillers_kept; ++i) expected.push_back(upper(f[i]));
+    expected.insert(expected.end(), c.kept_after.begin(), c.kept_after.end());
+    EXPECT_EQ(kept(bucket), expected) << c.label;
+    EXPECT_EQ(dropped_.full_bucket, c.full_bucket) << c.label;
+    EXPECT_EQ(dropped_.duplicate, c.duplicate) << c.label;
+    EXPECT_EQ(dropped_.not_letters, c.not_letters) << c.label;
+    EXPECT_EQ(dropped_.too_long, c.too_long) << c.label;
+    EXPECT_EQ(out.full_bucket, c.full_bucket.size()) << c.label;
+    EXPECT_EQ(out.duplicate, c.duplicate.size()) << c.label;
+    EXPECT_EQ(offered_[bucket], 2000 + c.full_bucket.size()) << c.label;
+  }
+}
+
+// Tokens left out as read, whole, wherever the reads of the list cut them.
+TEST_F(FitTest, WordsLeftOutAcrossReadsStayWhole) {
+  for (const std::size_t at : {std::size_t{65536 - 40}, std::size_t{65536 - 1}, std::size_t{65536}, std::size_t{2 * 65536 - 7}}) {
+    std::string list(at, ' ');
+    const std::string too_long = "Q" + std::string(100, 'w'), not_letters = std::string(70, 'x') + "1";
+    list += too_long + "\n" + not_letters + " " + too_long + "\r\n";
+    SetUp();
+    const LeftOut out = fit(list, {});
+    EXPECT_EQ(dropped_.too_long, (std::vector<std::string>{too_long, too_long})) << at;
+    EXPECT_EQ(dropped_.not_letters, std::vector<std::string>{not_letters}) << at;
+    EXPECT_EQ(out.too_long + out.not_letters, 3u) << at;
   }
 }
 

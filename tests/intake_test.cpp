@@ -492,12 +492,12 @@ void expect_masks(wordkiln::Block block, const std::string& context) {
   ASSERT_EQ(portable.letters, letters) << context;
   ASSERT_EQ(fast.separators, separators) << context;
   ASSERT_EQ(fast.letters, letters) << context;
-  std::uint64_t newlines = 0;
+  std::uint64_t line_ends = 0;
   for (int i = 0; i < 64; ++i)
-    if (block[i] == '\n') newlines |= std::uint64_t{1} << i;
+    if (block[i] == '\n' || block[i] == '\r') line_ends |= std::uint64_t{1} << i;
   for (const wordkiln::BlockMasks lines : {wordkiln::block_masks_portable<wordkiln::Between::lines>(block),
                                            wordkiln::block_masks<wordkiln::Between::lines>(block)}) {
-    ASSERT_EQ(lines.separators, newlines) << context;
+    ASSERT_EQ(lines.separators, line_ends) << context;
     ASSERT_EQ(lines.letters, letters) << context;
   }
 }

@@ -54,7 +54,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "\n"
       "  --fit             make the best dictionary the game can hold: leave out the\n"
       "                    words it cannot hold, keep each word once and each full\n"
-      "                    bucket's best 2000 words, in the order of the list\n"
+      "                    bucket's best 2000 words, in the order of the list; a\n"
+      "                    repeat of a word a full bucket left out is left out again\n"
       "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
       "                    (one word a line, best first; or a word and a number,\n"
       "                    highest best); each more --rank FILE breaks the ties that\n"
@@ -232,6 +233,37 @@ TEST(Wordkiln, FitWritesTheWordsLeftOutByCause) {
                              "letters\n"
                              "Rank file first.txt: 5 of its 5 words matched a word of the list\n"
                              "Rank file second.txt: 3 of its 3 words matched a word of the list\n"));
+}
+
+// Rank files end their lines at CR, LF or CR LF, as word lists do, and
+// their numbers are decimal: one too large for a number is named as such.
+TEST(Wordkiln, RankFileLineEndsAndNumbers) {
+  struct Case {
+    std::string ranks;
+    int status;
+    std::string out, err;
+  };
+  const std::string summary = "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, "
+                              "0 longer than 15 letters\n";
+  const Case cases[] = {
+      {"dog\rcat\r\remu", 0, kEncoded, summary + "Rank file r.txt: 2 of its 3 words matched a word of the list\n"},
+      {"dog 2\r\ncat 1e999\r\n", 1, "", "Rank file r.txt, line 2: the number is too large\n"},
+      {"dog 2\rcat 0x10\r", 1, "", "Rank file r.txt, line 2: neither a word nor a word and a number\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", "cat dog\n");
+    dir.write("r.txt", c.ranks);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "r.txt", "words.txt", "out.dct"});
+    EXPECT_EQ(r.status, c.status) << c.ranks;
+    EXPECT_EQ(r.out, host_text(c.out)) << c.ranks;
+    EXPECT_EQ(r.err, host_text(c.err)) << c.ranks;
+    if (c.status != 0) {
+      EXPECT_EQ(dir.read("out.dct"), std::nullopt) << c.ranks;
+    } else {
+      EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s)));
+    }
+  }
 }
 
 TEST(Wordkiln, FitRefusesBadRankFilesAndDroppedFilesThatAreOthersAndTouchesNothing) {
