@@ -14,6 +14,7 @@
 #include "dictformat/dictformat.h"
 #include "fitter.h"
 #include "intake.h"
+#include "list_advice.h"
 #include "writer.h"
 
 namespace {
@@ -205,13 +206,16 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& input, con
   return true;
 }
 
-// What a fitting left out and kept, after the file is written.
-void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) {
+// What a fitting left out and kept, after the file is written, and what
+// the list's first bytes and the counts say the player may not expect.
+void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking, const ListHead& head) {
   unsigned long long written = 0;
+  bool any_full = false;
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
     written += store.kept[bucket];
     const unsigned long long offered = fitter.offered(bucket);
     if (offered <= BUCKET_CAPACITY) continue;
+    any_full = true;
     cli::report("Full bucket of length %d starting with %c: %llu words offered, %d kept, %llu left out\n",
                 dictformat::bucket_length(bucket), 'A' + dictformat::bucket_letter(bucket), offered,
                 BUCKET_CAPACITY, offered - BUCKET_CAPACITY);
@@ -222,6 +226,7 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) 
       "Words left out: %llu for full buckets, %llu not letters only, %llu duplicates, %llu longer than 15 "
       "letters\n",
       out.full_bucket, out.not_letters, out.duplicate, out.too_long);
+  cli::report("%s", unranked_hint(any_full, !request.ranks.empty()).c_str());
   const auto matches = ranking.matches();
   for (std::size_t i = 0; i < matches.size(); ++i) {
     cli::report("Rank file %s: %llu of its %llu words matched a word of the list\n", request.ranks[i],
@@ -230,6 +235,21 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking) 
     if (matches[i].second == 0)
       cli::report("Warning: no word of rank file %s is in the list\n", request.ranks[i]);
   }
+  cli::report("%s", list_warning(request.input, {written, out.not_letters, out.too_long}, head).c_str());
+}
+
+// The list's first bytes, where they can be read twice (not from a pipe),
+// and the list back at its start; false after its message.
+bool read_head(std::FILE* input, ListHead& head) {
+  if (!cli::identify_stream(input).regular || !cli::can_seek(input)) return true;
+  char bytes[HEAD_BYTES];
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, input);
+  if (std::ferror(input) || !cli::seek(input, 0, SEEK_SET)) {
+    cli::report_system_error("Error reading input file", errno);
+    return false;
+  }
+  head = scan_head({bytes, got});
+  return true;
 }
 
 // The file for the words left out must be none of the others: false after its message.
@@ -363,6 +383,11 @@ int run(int argc, char** argv) {
     }
   }
 
+  ListHead head;
+  if (request->fit && !read_head(input, head)) {
+    std::fclose(input);
+    return 1;
+  }
   // Only a fitting needs one; it takes storage of its own.
   static std::optional<Fitter> fitter;
   if (request->fit) fitter.emplace(store, ranking);
@@ -404,7 +429,7 @@ int run(int argc, char** argv) {
     cli::report_system_error("Error writing output file", error);
     return 1;
   }
-  if (request->fit) report_fit(*request, *fitter, ranking);
+  if (request->fit) report_fit(*request, *fitter, ranking, head);
   if (request->dropped && !write_dropped(dropped_output, fitter->dropped())) return 1;
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.

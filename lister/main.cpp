@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "input_kind.h"
 #include "lister.h"
 
 namespace {
@@ -41,7 +42,8 @@ void print_help(const char* name) {
       "\n"
       "  --force           write the listing over output.txt even when it is not a\n"
       "                    text file (without it, a dictionary or a program there is\n"
-      "                    left as it is: the two names may be swapped)\n"
+      "                    left as it is: the two names may be swapped), and list\n"
+      "                    input.dct even when it is a text file or a program\n"
       "  --help            show this help and end\n"
       "  --version         show the program's version and end\n"
       "  --                end the options: every argument after it is a path,\n"
@@ -70,11 +72,29 @@ bool refuse_binary_output(const cli::Output& output, const char* output_path) {
   return true;
 }
 
+// A word list or the game given as the dictionary: said before anything
+// is written. Only a regular file is looked at, from the descriptor opened
+// for it; a pipe is listed as it comes, as its bytes cannot be read twice.
+bool refuse_input(std::FILE* input, const char* input_path) {
+  if (!cli::identify_stream(input).regular || !cli::can_seek(input)) return false;
+  char head[wordsift::KIND_BYTES];
+  const std::size_t got = std::fread(head, 1, sizeof head, input);
+  // The reading starts with its own move to the counts; this one only
+  // leaves the stream as it was found.
+  std::clearerr(input);
+  cli::seek(input, 0, SEEK_SET);
+  const std::string refusal = wordsift::refusal(wordsift::input_kind({head, got}), input_path);
+  if (refusal.empty()) return false;
+  cli::report("%s", refusal.c_str());
+  return true;
+}
+
 // The whole run but its closing "Done.".
 //
-// The counts are read before the listing is opened: a dictionary that
-// cannot be read at all (a folder, a failing disk) leaves the listing as it
-// was. The listing is opened once, never cut there, and refused on what was
+// A text file or a program given as the dictionary is refused, and the
+// counts are read, before the listing is opened: a dictionary that cannot
+// be read at all (a folder, a failing disk) leaves the listing as it was.
+// The listing is opened once, never cut there, and refused on what was
 // opened; it is cut only when the words are about to be written.
 Ending list(int argc, char** argv) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordsift";
@@ -112,6 +132,10 @@ Ending list(int argc, char** argv) {
   std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
     cli::report("Could not open %s\n", input_path);
+    return {1};
+  }
+  if (!force && refuse_input(input, input_path)) {
+    std::fclose(input);
     return {1};
   }
   const std::optional<dictformat::CountTable> counts = wordsift::read_counts(input);

@@ -2,11 +2,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "dos_name.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ enum class PatchResult {
 struct Patch {
   PatchResult result;
   long long size = 0;  // the size found, for wrong_size; in full, as 2^32 + 40148 is no game
-  int error = 0;       // errno of the failed write
+  int error = 0;       // errno of the failed open or write; 0 for an open of no regular file
 };
 
 // Changes nothing unless the file is the game and the name fits.
@@ -35,7 +37,7 @@ Patch patch_game(const char* game_path, const char* dictionary_name) {
   bool folder = false;
   // A folder, a pipe or a device has no size to check and no name to change.
   std::FILE* game = cli::open_regular(game_path, "r+b", not_regular, folder);
-  if (!game) return {PatchResult::not_opened};
+  if (!game) return {PatchResult::not_opened, 0, not_regular ? (folder ? EISDIR : 0) : errno};
   const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
   const std::size_t length = std::strlen(dictionary_name);
   PatchResult refusal = PatchResult::patched;
@@ -100,6 +102,50 @@ Shown read_name(const char* game_path) {
   return {ShowResult::shown, size, 0, std::string(field, strnlen(field, sizeof field))};
 }
 
+std::filesystem::path path_of(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Whether the game's folder holds the dictionary, in any mix of capitals:
+// DOS tells none apart, whatever the host's folder does. True when it
+// cannot tell.
+bool lies_beside_game(const char* game_path, const char* name) {
+  namespace fs = std::filesystem;
+  try {
+    const fs::path path = path_of(wordhook::game_folder(game_path) + name);
+    std::error_code error;
+    if (fs::exists(path, error)) return true;
+    const std::string wanted = utf8_of(path.filename());
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+      if (wordhook::same_dos_name(utf8_of(entry->path().filename()), wanted)) return true;
+    return false;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+// After the patch: what stands between the game and its new dictionary. A
+// name DOS cannot load is to be patched again, so its file is not looked for.
+void report_name_warnings(const char* game_path, const char* name) {
+  const std::string dos = wordhook::dos_name_warning(name);
+  if (!dos.empty()) {
+    cli::report("%s", dos.c_str());
+  } else if (!lies_beside_game(game_path, name)) {
+    cli::report("%s", wordhook::missing_warning(game_path, name).c_str());
+  }
+}
+
+// Why a game file could not be opened: the system's reason, or that it is no file.
+const char* open_reason(int error) {
+  return error != 0 ? std::strerror(error) : "not a file (a pipe or a device)";
+}
+
 void report_wrong_size(long long size) {
   cli::report("Unexpected .exe size: %lld\n", size);
   cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
@@ -121,7 +167,7 @@ int report_name(const char* game_path) {
       break;
     case ShowResult::not_regular:
       cli::report("Could not open %s to read its dct filename: %s\n", game_path,
-                  shown.folder ? std::strerror(EISDIR) : "not a file (a pipe or a device)");
+                  open_reason(shown.folder ? EISDIR : 0));
       break;
     case ShowResult::read_failed:
       cli::report("Could not read the dct filename of %s: %s\n", game_path, std::strerror(shown.error));
@@ -200,9 +246,11 @@ int report_patch(int argc, char** argv) {
   switch (patch.result) {
     case PatchResult::patched:
       cli::report("%s will now load %s.\n", game_path, dictionary_name);
+      report_name_warnings(game_path, dictionary_name);
       return 0;
     case PatchResult::not_opened:
-      cli::report("Could not open %s for writing new dct filename.\n", game_path);
+      cli::report("Could not open %s for writing new dct filename.\n%s\n", game_path,
+                  open_reason(patch.error));
       break;
     case PatchResult::wrong_size:
       report_wrong_size(patch.size);

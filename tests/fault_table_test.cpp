@@ -26,6 +26,7 @@ using fixtures::bucket;
 using fixtures::dictionary;
 using fixtures::File;
 using fixtures::headers;
+using fixtures::not_beside;
 using harness::Program;
 using namespace std::string_literals;
 
@@ -172,6 +173,7 @@ Row with_limit(Row row, long limit) {
 
 // One row a line: the table reads as a table.
 // clang-format off
+
 std::vector<Row> rows() {
   const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
   const std::string listing_of_three = "ZZ\nCAT\nCAB\n";
@@ -228,13 +230,14 @@ std::vector<Row> rows() {
   r.push_back({"listing output is a folder", Program::wordsift, {{"in.dct", three}}, {"dir"}, {"in.dct", "dir"}, -1, 1,
                "", "Could not open dir\n", {{"in.dct", three}}, {}, false});
   r.push_back({"game is a folder", Program::wordhook, {}, {"dir"}, {"dir", "X.DCT"}, -1, 1, "",
-               "Could not open dir for writing new dct filename.\n", {}, {}, false});
+               "Could not open dir for writing new dct filename.\nIs a directory\n", {}, {}, false});
   r.push_back({"missing word list", Program::wordkiln, {}, {}, {"none.txt", "o.dct"}, -1, 1, "",
                "Error opening input file: No such file or directory\n", {}, {"o.dct"}, false});
   r.push_back({"missing dictionary", Program::wordsift, {}, {}, {"none.dct", "out.txt"}, -1, 1, "",
                "Could not open none.dct\n", {}, {"out.txt"}, false});
   r.push_back({"missing game", Program::wordhook, {}, {}, {"none.exe", "X.DCT"}, -1, 1, "",
-               "Could not open none.exe for writing new dct filename.\n", {}, {"none.exe"}, false});
+               "Could not open none.exe for writing new dct filename.\nNo such file or directory\n", {}, {"none.exe"},
+               false});
   r.push_back({"word list and dictionary are one file", Program::wordkiln, {{"w.txt", "ox"}}, {}, {"w.txt", "./w.txt"},
                -1, 1, "", "Input and output are the same file: ./w.txt\n", {{"w.txt", "ox"}}, {}, false});
   // %DIR% stands for the test's own folder, reached from its parent.
@@ -285,7 +288,11 @@ std::vector<Row> rows() {
     std::string after = game;
     after.replace(35225, 13, "../x/y\\Z.DCT"s + '\0');
     r.push_back({"name with path characters", Program::wordhook, {{"g.exe", game}}, {}, {"g.exe", "../x/y\\Z.DCT"}, -1, 0,
-                 "", "g.exe will now load ../x/y\\Z.DCT.\n", {{"g.exe", after}}, {}, false});
+                 "",
+                 "g.exe will now load ../x/y\\Z.DCT.\nWarning: DOS cannot load ../x/y\\Z.DCT as it stands: the game "
+                 "loads its dictionary from its own folder, and a DOS name holds no folder or drive. Name the "
+                 "dictionary file Z.DCT and patch that name in instead.\n",
+                 {{"g.exe", after}}, {}, false});
   }
   r.push_back(with_limit({"game write hits the file-size limit", Program::wordhook, {{"g.exe", game}}, {}, {"g.exe", "X.DCT"},
                           -1, 1, "", "Could not write new dct filename to g.exe: File too large\n", {{"g.exe", game}}, {},
@@ -307,7 +314,7 @@ std::vector<Row> rows() {
                        {"in.dct", "\xEF\xBD\x8Fut.txt"}, -1, 0, headers(), "Done.",
                        {{"out.txt", precious}, {"\xEF\xBD\x8Fut.txt", listing_of_three}}, {}, false}));
     r.push_back(named({"fullwidth game beside an ASCII one", Program::wordhook, {{"GAME.EXE", game}}, {}, {"\xEF\xBC\xA7" "AME.EXE", "NEW.DCT"},
-                       -1, 1, "", "Could not open \xEF\xBC\xA7" "AME.EXE for writing new dct filename.\n", {{"GAME.EXE", game}},
+                       -1, 1, "", "Could not open \xEF\xBC\xA7" "AME.EXE for writing new dct filename.\nNo such file or directory\n", {{"GAME.EXE", game}},
                        {"\xEF\xBC\xA7" "AME.EXE"}, false}));
     r.push_back(named({"Cyrillic word list, Japanese dictionary", Program::wordkiln, {{"\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt", "ZZ CAT cab"}}, {},
                        {"\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt", "\xE5\x8D\x98\xE8\xAA\x9E.dct"}, -1, 0, kEncoded, "",
@@ -317,11 +324,15 @@ std::vector<Row> rows() {
                        {{"\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0.txt", listing_of_three}}, {}, false}));
     r.push_back(named({"Cyrillic game", Program::wordhook, {{"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", game}}, {},
                        {"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", "X.DCT"}, -1, 0, "",
-                       "\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe will now load X.DCT.\n",
+                       "\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe will now load X.DCT.\n" +
+                           not_beside("\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", "X.DCT"),
                        {{"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe", patched}}, {}, false}));
     r.push_back(named({"Japanese game, dictionary name beyond ASCII", Program::wordhook, {{"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", game}}, {},
                        {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", "\xC3\xBC.DCT"}, -1, 0, "",
-                       "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe will now load \xC3\xBC.DCT.\n",
+                       "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe will now load \xC3\xBC.DCT.\n"
+                       "Warning: DOS cannot load \xC3\xBC.DCT as it stands: DOS reads the bytes of a letter beyond A to Z, "
+                       "such as \xC3\x84, as other characters. Name the dictionary file WORDS.DCT and patch that name in "
+                       "instead.\n",
                        {{"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.exe", umlaut}}, {}, false}));
     r.push_back(named({"missing Cyrillic dictionary", Program::wordsift, {}, {}, {"\xD0\xBD\xD0\xB5\xD1\x82.dct", "out.txt"}, -1, 1, "",
                        "Could not open \xD0\xBD\xD0\xB5\xD1\x82.dct\n", {}, {"out.txt"}, false}));

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/dictionaries.h"
 #include "support/harness.h"
 #include "support/routes.h"
 
 namespace {
 
+using fixtures::not_beside;
 using harness::host_text;
 using harness::Program;
 using harness::same_bytes;
@@ -66,7 +68,7 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"missing.exe", "WORDS.DCT"},
        1,
        "",
-       "Could not open missing.exe for writing new dct filename.\n",
+       "Could not open missing.exe for writing new dct filename.\nNo such file or directory\n",
        ""},
       {"one byte short",
        kGameSize - 1,
@@ -95,7 +97,7 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"game.exe", "WORDS.DCT"},
        0,
        "",
-       "game.exe will now load WORDS.DCT.\n",
+       "game.exe will now load WORDS.DCT.\n" + not_beside("game.exe", "WORDS.DCT"),
        patched("WORDS.DCT")},
       {"no characters", kGameSize, {"game.exe", ""}, 1, "", "Dictionary filename must not be empty.\n", ""},
       {"wrong size and no name",
@@ -110,14 +112,16 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"game.exe", "ABCDEFGH.DCT"},
        0,
        "",
-       "game.exe will now load ABCDEFGH.DCT.\n",
+       "game.exe will now load ABCDEFGH.DCT.\n" + not_beside("game.exe", "ABCDEFGH.DCT"),
        patched("ABCDEFGH.DCT")},
       {"twelve without a dot",
        kGameSize,
        {"game.exe", "ABCDEFGHIJKL"},
        0,
        "",
-       "game.exe will now load ABCDEFGHIJKL.\n",
+       "game.exe will now load ABCDEFGHIJKL.\n"
+       "Warning: DOS cannot load ABCDEFGHIJKL as it stands: DOS cuts a name to 8 characters before the dot, so the "
+       "game would look for ABCDEFGH. Name the dictionary file ABCDEFGH and patch that name in instead.\n",
        patched("ABCDEFGHIJKL")},
       {"thirteen characters",
        kGameSize,
@@ -138,14 +142,16 @@ TEST(Wordhook, CommandLinesSizesAndNames) {
        {"game.exe", "..\\a/b:C.dct"},
        0,
        "",
-       "game.exe will now load ..\\a/b:C.dct.\n",
+       "game.exe will now load ..\\a/b:C.dct.\n"
+       "Warning: DOS cannot load ..\\a/b:C.dct as it stands: the game loads its dictionary from its own folder, and "
+       "a DOS name holds no folder or drive. Name the dictionary file C.DCT and patch that name in instead.\n",
        patched("..\\a/b:C.dct")},
       {"extra arguments are ignored",
        kGameSize,
        {"game.exe", "mine.dct", "more"},
        0,
        "",
-       "game.exe will now load mine.dct.\n",
+       "game.exe will now load mine.dct.\n" + not_beside("game.exe", "mine.dct"),
        patched("mine.dct")},
   };
   for (const Row& row : rows) {
@@ -180,7 +186,7 @@ TEST(Wordhook, DirectoryIsNotAGame) {
   const harness::RunResult r = dir.run(Program::wordhook, {"folder", "WORDS.DCT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, host_text("Could not open folder for writing new dct filename.\n"));
+  EXPECT_EQ(r.err, host_text("Could not open folder for writing new dct filename.\nIs a directory\n"));
 }
 
 // Sizes beyond 32 bits are sizes in full: a file of 2^32 + 40148 bytes is
@@ -293,7 +299,7 @@ TEST(Wordhook, DoubleDashBeforeAGameFileThatLooksLikeAnOption) {
   dir.write("--game.exe", stand_in(kGameSize));
   const harness::RunResult r = dir.run(Program::wordhook, {"--", "--game.exe", "MY.DCT"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, host_text("--game.exe will now load MY.DCT.\n"));
+  EXPECT_EQ(r.err, host_text("--game.exe will now load MY.DCT.\n" + not_beside("--game.exe", "MY.DCT")));
   EXPECT_TRUE(same_bytes(dir.read("--game.exe"), patched("MY.DCT")));
 }
 
@@ -318,20 +324,21 @@ TEST(Wordhook, OptionsAnywhereAndOnlyFilesAreGames) {
                      "Could not open f to read its dct filename: " + no_file + "\n", {}, {}, Hosts::posix};
   fifo.fifos = {"f"};
   routes::Route fifo_patch{"a patch of a FIFO", Program::wordhook, {}, {"f", "X.DCT"}, 1, "",
-                           "Could not open f for writing new dct filename.\n", {}, {}, Hosts::posix};
+                           "Could not open f for writing new dct filename.\n" + no_file + "\n", {}, {}, Hosts::posix};
   fifo_patch.fifos = {"f"};
   routes::Route piped_show{"--show on a pipe", Program::wordhook, {}, {"--show", "/dev/stdin"}, 1, "",
                            "Could not open /dev/stdin to read its dct filename: " + no_file + "\n", {}, {},
                            Hosts::posix, piped};
   routes::Route piped_patch{"a patch of a pipe", Program::wordhook, {}, {"/dev/stdin", "X.DCT"}, 1, "",
-                            "Could not open /dev/stdin for writing new dct filename.\n", {}, {}, Hosts::posix, piped};
+                            "Could not open /dev/stdin for writing new dct filename.\n" + no_file + "\n", {}, {},
+                            Hosts::posix, piped};
   const std::vector<routes::Route> table = {
       {"--show after the path", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "--show"}, 0,
        "G.EXE loads SCRABBLE.DCT\n", "", {{"G.EXE", game}}},
       {"--version after the paths", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "X.DCT", "--version"}, 0,
        "wordhook (dcttools) " DCT_VERSION "\n", "", {{"G.EXE", game}}},
       {"a name after --", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "--", "--show"}, 0, "",
-       "G.EXE will now load --show.\n", {{"G.EXE", patched("--show")}}},
+       "G.EXE will now load --show.\n" + not_beside("G.EXE", "--show"), {{"G.EXE", patched("--show")}}},
       folder,
       fifo,
       fifo_patch,
@@ -340,9 +347,10 @@ TEST(Wordhook, OptionsAnywhereAndOnlyFilesAreGames) {
       on(Hosts::windows, {"--show on NUL", Program::wordhook, {}, {"--show", "NUL"}, 1, "",
                           "Could not open NUL to read its dct filename: " + no_file + "\n", {}}),
       on(Hosts::windows, {"a patch of NUL", Program::wordhook, {}, {"NUL", "X.DCT"}, 1, "",
-                          "Could not open NUL for writing new dct filename.\n", {}}),
+                          "Could not open NUL for writing new dct filename.\n" + no_file + "\n", {}}),
       on(Hosts::windows, {"the game in capitals, with a trailing dot", Program::wordhook, {{"g.exe", game}},
-                          {"G.EXE.", "X.DCT"}, 0, "", "G.EXE. will now load X.DCT.\n", {{"g.exe", patched("X.DCT")}}}),
+                          {"G.EXE.", "X.DCT"}, 0, "", "G.EXE. will now load X.DCT.\n" + not_beside("G.EXE.", "X.DCT"),
+                          {{"g.exe", patched("X.DCT")}}}),
   };
   routes::run_all(table);
 }

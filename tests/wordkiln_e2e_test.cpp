@@ -159,7 +159,10 @@ TEST(Wordkiln, FitCases) {
     std::string err;
   };
   const Case cases[] = {
-      {"no rank file: the first 2000", lines(q), {}, first_2000, full_line + summary(2000, 5, 0, 0, 0)},
+      {"no rank file: the first 2000", lines(q), {}, first_2000,
+       full_line + summary(2000, 5, 0, 0, 0) +
+           "Each full bucket kept the first 2000 words of the list, in its order (of an alphabetical list, the start "
+           "of the alphabet): --english or --rank FILE keeps the most common words instead.\n"},
       {"a plain rank file", lines(q), {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}}, ranked_kept,
        full_line + summary(2000, 5, 0, 0, 0) + "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
       {"a scored file, then a plain one for its ties",

@@ -32,4 +32,7 @@ struct File {
 // on every host: words_per_bucket words in each of the 364 buckets.
 std::string generated_word_list(unsigned seed, int words_per_bucket);
 
+// wordhook's warning after a patch whose dictionary is not beside the game.
+std::string not_beside(const std::string& game, const std::string& name);
+
 }  // namespace fixtures

@@ -17,15 +17,21 @@
   acceptDrops(rankInput);
 
   // The rank files in the order chosen: each choice adds to the end. The
-  // control itself is emptied, so that it never holds a file twice.
+  // control holds them all, so that it says what the list under it shows.
   const ranks = [];
   function showRanks() {
     rankList.replaceChildren(...ranks.map((file) => element('li', {}, `${file.name} (${byteCount(file.size)})`)));
     rankChosen.hidden = ranks.length === 0;
+    const all = new DataTransfer();
+    for (const file of ranks) all.items.add(file);
+    rankInput.files = all.files;
   }
   rankInput.addEventListener('change', () => {
-    ranks.push(...rankInput.files);
-    rankInput.value = '';
+    // The files of this choice, in place of those the control held (or, from
+    // some test drivers, after them): a file already listed stays in its place.
+    const listed = (file) => ranks.some((rank) => rank.name === file.name && rank.size === file.size &&
+      rank.lastModified === file.lastModified);
+    ranks.push(...[...rankInput.files].filter((file) => !listed(file)));
     showRanks();
   });
   rankClear.addEventListener('click', () => {
@@ -114,14 +120,19 @@
   }
 
   // Wordkiln's summary of a fitting, or null when it printed none.
-  function fitSummary(err) {
+  function fitSummary(err, rankNames) {
     const written = /^Words written: (\d+)$/m.exec(err);
     const left = new RegExp('^Words left out: (\\d+) for full buckets, (\\d+) not letters only, ' +
       '(\\d+) duplicates, (\\d+) longer than 15 letters$', 'm').exec(err);
     if (!written || !left) return null;
     const [full, notLetters, duplicates, tooLong] = left.slice(1).map(Number);
-    const matched = [...err.matchAll(/^Rank file (.*): (\d+) of its (\d+) words matched a word of the list$/gm)]
-      .map((match) => ({ file: match[1], matched: Number(match[2]), words: Number(match[3]) }));
+    // By the names given: a name may hold a line feed.
+    const matched = rankNames.map((file) => {
+      const name = file.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+      const match = new RegExp(`^Rank file ${name}: (\\d+) of its (\\d+) words matched a word of the list$`, 'm')
+        .exec(err);
+      return match && { file, matched: Number(match[1]), words: Number(match[2]) };
+    }).filter((rank) => rank);
     return { written: Number(written[1]), full, notLetters, duplicates, tooLong, matched,
       left: full + notLetters + duplicates + tooLong };
   }
@@ -147,16 +158,22 @@
   function fittedOutcome(result, dictionary, leftOut, counts, rankNames) {
     if (result.failure !== undefined) return unfinished('Wordkiln', result);
     const err = textOf(result.err);
-    const summary = fitSummary(err);
+    const summary = fitSummary(err, rankNames);
     const file = result.files[dictionary];
+    const [program] = warningsOf(err).filter((line) => / is a program, not a word list: /.test(line));
+    if (program) {
+      return { tone: 'failed', headline: `${program} No dictionary is offered.` };
+    }
     if (counts && summary) {
       const offers = [{ name: dictionary, bytes: file, label: 'Download', onName: suggestDictionaryName }];
       const lines = [];
       let tone = result.status === 0 ? 'ok' : 'warn';
       let headline;
       if (!summary.written) {
-        headline = `The dictionary ${dictionary} is written, but it holds no words: the list has no word of 2 to ` +
-          '15 letters that starts with a letter and is letters only.';
+        const [cause] = warningsOf(err, 'the dictionary holds no words: ');
+        tone = 'warn';
+        headline = `The dictionary ${dictionary} is written, but it holds no words` +
+          (cause ? `: ${cause.slice('the dictionary holds no words: '.length)}` : '.');
       } else if (!summary.left) {
         headline = `The dictionary ${dictionary} is ready, with all ${plural(summary.written, 'word')} of the list.`;
       } else {
@@ -209,7 +226,7 @@
           `${problem ? ` (${problem[2]})` : ''}.`);
         offers.splice(1);
       }
-      lines.push('Save the dictionary in the game\'s folder, then point the game at it below.');
+      if (summary.written) lines.push('Save the dictionary in the game\'s folder, then point the game at it below.');
       return { tone, headline, lines, offers };
     }
     const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null,
@@ -290,6 +307,8 @@
       const counts = whole ? readCounts(result.files[dictionary]) : null;
       const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, rankNames) :
         outcomeOf(result, dictionary, counts);
+      const reason = dictionaryNameReason(name, dictionary);
+      if (reason && outcome.tone !== 'failed') outcome.lines.push(reason);
       showRun(region, 'Wordkiln', result, outcome);
       if (outcome.tone !== 'failed') suggestDictionaryName(dictionary);
       const err = textOf(result.err);

@@ -32,11 +32,22 @@ function dictionaryName(listName) {
   return `${stem.replace(/[^A-Za-z0-9_]/g, '').slice(0, 8) || 'words'}.dct`;
 }
 
-// The listing's name: never the input's own, which Wordsift would refuse as the same file.
+// The listing's name: never the dictionary's own, which Wordsift would
+// refuse as the same file, nor that of the word list it may have been made of.
 function listingName(dictionaryName) {
-  const stem = stemOf(dictionaryName);
-  const name = `${stem}.txt`;
-  return name === dictionaryName ? `${stem}-listing.txt` : name;
+  const ending = '-listing.txt';
+  // Within the 255 bytes a file system gives a name.
+  const stem = [...stemOf(dictionaryName)];
+  while (new TextEncoder().encode(stem.join('') + ending).length > 255) stem.pop();
+  return `${stem.join('')}${ending}`;
+}
+
+// Why the dictionary of `listName` is offered as `dictionary`, or null when
+// it keeps the list's own name.
+function dictionaryNameReason(listName, dictionary) {
+  if (dictionary === `${stemOf(listName)}.dct`) return null;
+  return `The game loads only DOS names, of up to 8 letters A to Z or digits, a dot and 3, so the dictionary ` +
+    `of ${listName} is offered as ${dictionary}.`;
 }
 
 // The programs' file system takes a file under its own name, which must not

@@ -18,6 +18,13 @@
     picture.append(section);
   }
 
+  // Wordsift's refusal of a file that is no dictionary, in its own words but
+  // the option the page does not offer; or null.
+  function refusalOf(err) {
+    const match = /^(.* is a (text file|program), not a dictionary, .*?) --force lists it anyway\.$/m.exec(err);
+    return match && { text: match[1], kind: match[2] === 'program' ? 'program' : 'text' };
+  }
+
   // What Wordsift's run made, told from its messages.
   function outcomeOf(result, dictionary, listing, size) {
     if (result.failure !== undefined) return unfinished('Wordsift', result);
@@ -37,12 +44,13 @@
       };
     }
     const err = textOf(result.err);
-    if (/\.txt$/i.test(dictionary)) {
+    const refused = refusalOf(err);
+    if (refused) {
       return {
         tone: 'failed',
-        headline: `${dictionary} looks like a word list, not a dictionary: it cannot be listed.`,
-        lines: ['To make a dictionary of a word list, use “Build a dictionary” above. To list one, choose ' +
-          'the .dct file.'],
+        headline: refused.text,
+        lines: [refused.kind === 'text' ? 'To make a dictionary of a word list, use “Build a dictionary” above.' :
+          'To make the game load a dictionary, use “Point the game at a dictionary” below.'],
       };
     }
     if (/^Failed to read word counts$/m.test(err)) {
@@ -91,7 +99,7 @@
       const result = await runProgram('Wordsift', ['--', file.name, listing], [{ name: file.name, data }], [listing]);
       showRun(region, 'Wordsift', result, outcomeOf(result, file.name, listing, size));
       if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
-      if (counts && !/\.txt$/i.test(file.name)) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
+      if (counts && !refusalOf(textOf(result.err))) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
     });
   });
 })();

@@ -8,7 +8,31 @@
   const input = document.getElementById('patch-file');
   const nameField = document.getElementById('patch-name');
   const region = document.getElementById('patch-result');
+  const current = document.getElementById('patch-current');
   acceptDrops(input);
+
+  // The name the chosen game loads now, from wordhook --show, so that a
+  // player can note it before patching. A later choice wins over an earlier
+  // one still running.
+  let choice = 0;
+  input.addEventListener('change', async () => {
+    const chosen = ++choice;
+    current.textContent = '';
+    const file = input.files[0];
+    if (!file || !usableName(file.name)) return;
+    let text;
+    try {
+      const result = await runProgram('wordhook', ['--show', '--', file.name],
+        [{ name: file.name, data: await readInput(file) }], []);
+      const shown = textOf(result.out).split('\n')[0];
+      const first = textOf(result.err).split('\n').find((line) => line !== '');
+      text = result.status === 0 ? `${shown} now.` :
+        `wordhook cannot tell which dictionary ${file.name} loads${first ? `: “${first}”` : ''}.`;
+    } catch (error) {
+      text = error.message;
+    }
+    if (chosen === choice) current.textContent = text;
+  });
 
   // What wordhook did, told from its messages. A failed run changed nothing
   // worth having: its copy is not offered.
@@ -16,10 +40,14 @@
     if (result.failure !== undefined) return unfinished('wordhook', result);
     const err = textOf(result.err);
     if (result.status === 0) {
+      // The copy is patched alone, with no dictionary beside it: only the
+      // name's own warning says something here.
+      const warnings = warningsOf(err, 'DOS cannot load ');
       return {
-        tone: 'ok',
+        tone: warnings.length ? 'warn' : 'ok',
         headline: `The patched copy of ${game} loads the dictionary ${name}.`,
-        lines: [`Save it in place of the game's ${game} (keep the original elsewhere), and put ${name} beside it.`],
+        lines: [...warnings,
+          `Save it in place of the game's ${game} (keep the original elsewhere), and put ${name} beside it.`],
         offers: [{ name: game, bytes: result.files[game], label: 'Download the patched' }],
       };
     }

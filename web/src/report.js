@@ -126,6 +126,12 @@ function unfinished(program, result) {
   };
 }
 
+// The program's warnings that start with `start`, each as the program
+// words it, without its "Warning: ".
+function warningsOf(err, start = '') {
+  return [...err.matchAll(/^Warning: (.*)$/gm)].map((match) => match[1]).filter((line) => line.startsWith(start));
+}
+
 // The lines of a stream, as text.
 function textOf(bytes) {
   return decoder.decode(bytes || new Uint8Array());

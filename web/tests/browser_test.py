@@ -61,9 +61,17 @@ def counts_of(dictionary):
     return list(struct.unpack_from(f"<{BUCKETS}H", dictionary, COUNTS_OFFSET))
 
 
+NAME_OFFSET = 35225
+
+
 def stand_in_game(size):
-    """A file the size of the game, bytes that no text could be mistaken for."""
-    return bytes((i * 7 + i // 251) & 0xFF for i in range(size))
+    """A file the size of the game, bytes that no text could be mistaken for,
+    starting as a DOS program does and loading DICT.DCT."""
+    game = bytearray((i * 7 + i // 251) & 0xFF for i in range(size))
+    game[:2] = b"MZ"
+    if size > NAME_OFFSET + 13:
+        game[NAME_OFFSET:NAME_OFFSET + 13] = b"DICT.DCT\0\0\0\0\0"
+    return bytes(game)
 
 
 def full_buckets_list():
@@ -135,6 +143,8 @@ class Case:
     in_page: bool = False           # the file is made in the page, for a name no disk file can have
     fit: bool = False               # "Fit the list into the game" on (the page's default)
     ranks: tuple = ()               # (name, bytes) of each rank file, chosen one by one
+    ranks_in_page: bool = False     # the rank files are made in the page, for names no disk file can have
+    current: str = ""               # the name the chosen game loads now, as the patch task tells it
     clear_ranks: bool = False       # the rank files are chosen, then cleared
     left_out: bool = False          # the words left out are offered (as LIST-left-out.txt)
     not_in: dict = field(default_factory=dict)  # engine -> why the case does not apply there
@@ -162,6 +172,8 @@ class Page:
     patch_name: str = ""  # the patch task's dictionary name after the run
     widths: dict = field(default_factory=dict)      # window -> what scrolls sideways there
     ranks_shown: list = field(default_factory=list)  # the rank files as the page lists them, in order
+    ranks_picked: list = field(default_factory=list)  # the rank files the picker itself holds
+    current: str = ""   # what the patch task says the chosen game loads now
 
 
 # Keeps every Blob the page turns into a URL, so that a download is read from
@@ -183,6 +195,18 @@ const input = document.querySelector(selector);
 input.files = files.files;
 input.dispatchEvent(new Event('change'));
 return input.files[0].name;
+"""
+
+# Waits for the patch task to tell what the chosen game loads now.
+WAIT_CURRENT = """
+const [timeout] = arguments;
+const started = Date.now();
+for (;;) {
+  const text = document.getElementById('patch-current').textContent;
+  if (text) return text;
+  if (Date.now() - started > timeout * 1000) throw new Error(`no name of the chosen game after ${timeout} s`);
+  await new Promise((resolve) => setTimeout(resolve, 10));
+}
 """
 
 # Everything the task's part of the page shows after the run.
@@ -275,6 +299,9 @@ def run_page(engine, case, folder):
         if engine.js("return document.getElementById('build-fit').checked") != case.fit:
             engine.click("#build-fit")
         for number, (name, data) in enumerate(case.ranks):
+            if case.ranks_in_page:
+                engine.js(MAKE_FILE, "#build-ranks", name, base64.b64encode(data).decode())
+                continue
             rank = os.path.join(folder, f"rank{number}", name)
             os.makedirs(os.path.dirname(rank))
             with open(rank, "wb") as f:
@@ -286,8 +313,10 @@ def run_page(engine, case, folder):
         engine.type("#build-text", case.pasted)
     if case.task == "patch" and case.dictionary_name:
         engine.type("#patch-name", case.dictionary_name)
+    current = engine.js(WAIT_CURRENT, 120) if case.current else ""
     ranks_shown = engine.js("return [...document.querySelectorAll('#build-rank-list li')].map((li) => li.textContent)"
                             " .concat(document.getElementById('build-rank-chosen').hidden ? [] : ['(shown)'])")
+    ranks_picked = engine.js("return [...document.getElementById('build-ranks').files].map((file) => file.name)")
     for _ in range(case.runs):
         started = time.perf_counter()
         busy = browser.run_task(engine, case.task)[2]
@@ -299,7 +328,7 @@ def run_page(engine, case, folder):
     page = Page(shown["status"], shown["text"], shown["out"], shown["err"], shown["opened"], shown["summary"],
                 renames=shown["renames"], cells=shown["cells"], labels=shown["labels"],
                 preview=shown["preview"], seconds=seconds, busy=tuple(busy or ()),
-                patch_name=shown["patchName"], ranks_shown=ranks_shown)
+                patch_name=shown["patchName"], ranks_shown=ranks_shown, ranks_picked=ranks_picked, current=current)
     for link in shown["links"]:
         expect(link["bytes"] is not None, f"{link['href']} is not a Blob of the page")
         {"whole": page.downloads, "partial": page.partial, "stream": page.streams}[link["kind"]][link["name"]] = \
@@ -379,6 +408,7 @@ def check_case(page, case, native):
     if page.labels:
         unnamed = [label for label, shown in page.labels if shown and shown not in label]
         expect(not unnamed, f"squares whose names miss what they show: {unnamed[:3]}")
+    expect(page.current == case.current, f"the chosen game told as {page.current!r}, not {case.current!r}")
     if case.check:
         case.check(page, native, case)
 
@@ -434,6 +464,7 @@ def ranks_in_order(names):
         fit_told(page, native, case)
         shown = [line.split(" (")[0] for line in page.ranks_shown if line != "(shown)"]
         expect(shown == list(names), f"rank files shown as {page.ranks_shown}, chosen {names}")
+        expect(page.ranks_picked == list(names), f"the picker holds {page.ranks_picked}, chosen {names}")
     return check
 
 
@@ -528,6 +559,19 @@ def cases(sample_dct):
         Case("a rank file that knows no word of the list: fitted, and told", "build", ("words.txt", SAMPLE),
              output="words.dct", fit=True, left_out=True, ranks=(("other.txt", b"zzyzx\nqwerty\n"),),
              check=fit_told, says=("The rank file other.txt knew no word of the list",)),
+        Case("a rank file named with a line feed that knows no word of the list: told", "build",
+             ("words.txt", SAMPLE), output="words.dct", fit=True, left_out=True,
+             ranks=(("other\n.txt", b"zzyzx\nqwerty\n"),), ranks_in_page=True, check=fit_told,
+             says=("The rank file other\n.txt knew no word of the list",)),
+        Case("a tab-separated list fitted: no words, and why", "build", ("tabs.txt", b"cat\tdog\teel\nfox\tgnu\n"),
+             output="tabs.dct", fit=True, left_out=True,
+             says=("tabs.dct is written, but it holds no words: the list separates its words with tabs",)),
+        Case("the game given as the word list: nothing offered, as Wordkiln says", "build", ("SCRABBLE.EXE", game),
+             output="SCRABBLE.dct", fit=True, offer=None,
+             says=("SCRABBLE.EXE is a program, not a word list", "No dictionary is offered")),
+        Case("a list named beyond DOS's letters: the name offered, and why", "build", ("слова.txt", SAMPLE),
+             output="words.dct", fit=True, left_out=True, check=fit_told,
+             says=("the dictionary of слова.txt is offered as words.dct",)),
         Case("a rank file that is not one: no dictionary, the line told", "build", ("words.txt", SAMPLE),
              output="words.dct", fit=True, ranks=(("bad.txt", b"the 5\nhello world\n"),), status=1, offer=None,
              says=("line 2 of the rank file bad.txt is neither a word nor a word and a number",)),
@@ -540,31 +584,43 @@ def cases(sample_dct):
         *(Case(f"a file named {name!r}, which the programs cannot be handed", task, (name, b"CAT\n"),
                in_page=True, status=None, says=(f"cannot hand a file named “{name}”",))
           for name, task in ((".", "build"), ("..", "list"), ("..", "patch"), ("/", "build"))),
-        Case("sample listing", "list", ("words.dct", sample_dct), output="words.txt",
-             says=("words.txt holds all 412 words of words.dct",), check=listing_previewed,
+        Case("sample listing, under a name unlike the word list's", "list", ("words.dct", sample_dct),
+             output="words-listing.txt", says=("words-listing.txt holds all 412 words of words.dct",),
+             check=listing_previewed,
              timed="sample list, list"),
         Case("5000 invalid records: a stream too long to show whole", "list",
-             ("bad.dct", invalid_records(5000)), output="bad.txt", says=("5,000 records hold codes",)),
-        Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut.txt", status=1,
+             ("bad.dct", invalid_records(5000)), output="bad-listing.txt", says=("5,000 records hold codes",)),
+        Case("truncated dictionary", "list", ("cut.dct", sample_dct[:1800]), output="cut-listing.txt", status=1,
              offer="partial", says=("cut.dct is cut short",)),
-        Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short.txt", status=1,
+        Case("not a dictionary", "list", ("short.dct", sample_dct[:100]), output="short-listing.txt", status=1,
              offer=None, says=("short.dct is not a dictionary: at 100 bytes",)),
-        Case("a word list listed by mistake", "list", ("sowpods.txt", SAMPLE), output="sowpods-listing.txt",
-             status=1, offer=None, says=("sowpods.txt looks like a word list", "Build a dictionary"),
+        Case("a word list given as the dictionary: refused, as Wordsift says", "list", ("MYLIST.dct", SAMPLE),
+             output="MYLIST-listing.txt", status=1, offer=None,
+             says=("MYLIST.dct is a text file, not a dictionary, so nothing was listed", "Build a dictionary"),
+             check=no_grid),
+        Case("the game given as the dictionary: refused, as Wordsift says", "list", ("SCRABBLE.EXE", game),
+             output="SCRABBLE-listing.txt", status=1, offer=None,
+             says=("SCRABBLE.EXE is a program, not a dictionary", "Point the game at a dictionary"),
              check=no_grid),
         Case("a 255-character file name breaks, never widening the page", "list", (long_name, sample_dct),
-             output="w" * 251 + ".txt"),
-        Case("patch a 40148-byte stand-in", "patch", ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT",
-             output="SCRABBLE.EXE", says=("loads the dictionary WORDS.DCT",), check=player_file_kept),
+             output="w" * 243 + "-listing.txt"),
+        Case("patch a 40148-byte stand-in, the name it loads now told as it is chosen", "patch",
+             ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT", output="SCRABBLE.EXE",
+             says=("loads the dictionary WORDS.DCT",), current="SCRABBLE.EXE loads DICT.DCT now.",
+             check=player_file_kept),
+        Case("a name DOS cannot load: patched, with wordhook's warning", "patch", ("SCRABBLE.EXE", game),
+             dictionary_name="dicts/MY.DCT", output="SCRABBLE.EXE",
+             says=("DOS cannot load dicts/MY.DCT as it stands", "Name the dictionary file MY.DCT")),
         Case("names beyond ASCII, in the messages as typed", "patch", ("SCRABBLÉ.EXE", game),
              dictionary_name="MÖT.DCT", output="SCRABBLÉ.EXE"),
         # Names that look like options are files all the same.
         Case("a game file named --help", "patch", ("--help", game), dictionary_name="NEW.DCT", output="--help",
              says=("loads the dictionary NEW.DCT",), check=player_file_kept),
         Case("a word list named --fit", "build", ("--fit", SAMPLE), output="--fit.dct"),
-        Case("a dictionary named --version", "list", ("--version", sample_dct), output="--version.txt"),
+        Case("a dictionary named --version", "list", ("--version", sample_dct), output="--version-listing.txt"),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
-             output="SCRABBLE.EXE", status=1, offer=None, says=("40,147 bytes", "Nothing was changed")),
+             output="SCRABBLE.EXE", status=1, offer=None, says=("40,147 bytes", "Nothing was changed"),
+             current="wordhook cannot tell which dictionary SCRABBLE.EXE loads: “Unexpected .exe size: 40147”."),
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
              output="SCRABBLE.EXE", status=1, offer=None, says=("takes 14 bytes", "at most 12", "DOS name")),
         Case("nine letters beyond A to Z are 14 bytes, too long", "patch", ("SCRABBLE.EXE", game),
@@ -574,7 +630,7 @@ def cases(sample_dct):
              offer=None, says=("Type the dictionary's file name first",)),
         Case(f"728,000 words, {len(large) / 2**20:.1f} MiB, every bucket full", "build", ("large.txt", large),
              output="large.dct", check=grid_matches, timed="728,000-word list, build"),
-        Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large.txt",
+        Case("listing of the 728,000 words", "list", ("large.dct", large_dct), output="large-listing.txt",
              timed="728,000-word list, list"),
     ]
 
