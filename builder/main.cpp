@@ -39,8 +39,8 @@ bool report_overflow(const WordStore& in) {
 }
 
 void report_unpackable(const WordStore& in, int bucket) {
-  const std::string shown =
-      cli::shown_bytes({in.unpackable[bucket], static_cast<std::size_t>(dictformat::bucket_length(bucket))});
+  const std::string shown = cli::shown_bytes(
+      {in.unpackable[bucket], static_cast<std::size_t>(dictformat::bucket_length(bucket))});
   cli::report("Could not pack word %s\n", shown.c_str());
 }
 
@@ -75,8 +75,7 @@ constexpr cli::KnownOption OPTIONS[] = {{"fit", false},    {"english", false}, {
 void report_usage(const char* name) {
   cli::report(
       "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] "
-      "input.txt "
-      "output.dct\n",
+      "input.txt output.dct\n",
       name);
 }
 

@@ -44,38 +44,38 @@ TEST(Wordkiln, WrongArgumentCountsShowUsageAndCreateNothing) {
 // folder it leaves, which starts with words.txt and --w.txt.
 TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
-  const std::string usage_with_options = "Usage: " + name +
-                                         " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] "
-                                         "[--help] [--version] [--] input.txt output.dct\n";
-  const std::string help = "Usage: " + name +
-                           " [OPTION]... input.txt output.dct\n"
-                           "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
-                           "\n"
-                           "  --fit             make the best dictionary the game can hold: leave out the\n"
-                           "                    words it cannot hold, keep each word once and each full\n"
-                           "                    bucket's best 2000 words, in the order of the list; a\n"
-                           "                    repeat of a word a full bucket left out is left out again\n"
-                           "  --english         with --fit: the best words are the most common English\n"
-                           "                    words (built in, from SCOWL); ranks as a --rank FILE\n"
-                           "                    would at its place: use it for a list in English\n"
-                           "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
-                           "                    (one word a line, best first; or a word and a number,\n"
-                           "                    highest best); each more --rank FILE or --english\n"
-                           "                    breaks the ties that the ones before it leave\n"
-                           "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
-                           "                    by cause: full buckets (bucket by bucket, best first), not\n"
-                           "                    letters only, duplicates, longer than 15 letters\n"
-                           "  --force           write the dictionary over output.dct even when it is no\n"
-                           "                    dictionary (without it, a word list or a program there is\n"
-                           "                    left as it is: the two names may be swapped)\n"
-                           "  --help            show this help and end\n"
-                           "  --version         show the program's version and end\n"
-                           "  --                end the options: every argument after it is a path,\n"
-                           "                    whatever it starts with\n";
+  const std::string usage_with_options =
+      "Usage: " + name +
+      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
+  const std::string help =
+      "Usage: " + name +
+      " [OPTION]... input.txt output.dct\n"
+      "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+      "\n"
+      "  --fit             make the best dictionary the game can hold: leave out the\n"
+      "                    words it cannot hold, keep each word once and each full\n"
+      "                    bucket's best 2000 words, in the order of the list; a\n"
+      "                    repeat of a word a full bucket left out is left out again\n"
+      "  --english         with --fit: the best words are the most common English\n"
+      "                    words (built in, from SCOWL); ranks as a --rank FILE\n"
+      "                    would at its place: use it for a list in English\n"
+      "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
+      "                    (one word a line, best first; or a word and a number,\n"
+      "                    highest best); each more --rank FILE or --english\n"
+      "                    breaks the ties that the ones before it leave\n"
+      "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
+      "                    by cause: full buckets (bucket by bucket, best first), not\n"
+      "                    letters only, duplicates, longer than 15 letters\n"
+      "  --force           write the dictionary over output.dct even when it is no\n"
+      "                    dictionary (without it, a word list or a program there is\n"
+      "                    left as it is: the two names may be swapped)\n"
+      "  --help            show this help and end\n"
+      "  --version         show the program's version and end\n"
+      "  --                end the options: every argument after it is a path,\n"
+      "                    whatever it starts with\n";
   const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
   const std::string fitted_one =
-      "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than "
-      "15 "
+      "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
       "letters\n";
   const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
   const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
@@ -90,17 +90,10 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       {{"--help"}, 0, help, "", untouched},
       {{"--help", "words.txt", "out.dct"}, 0, help, "", untouched},
       {{"--version"}, 0, "Wordkiln (dcttools) " DCT_VERSION "\n", "", untouched},
-      {{"--bogus", "words.txt", "out.dct"},
-       1,
-       "",
-       name + ": unknown option --bogus\n" + usage_with_options,
-       untouched},
+      {{"--bogus", "words.txt", "out.dct"}, 1, "", name + ": unknown option --bogus\n" + usage_with_options, untouched},
       {{"--w.txt", "out.dct"}, 1, "", name + ": unknown option --w.txt\n" + usage_with_options, untouched},
       {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
-      {{"--fit=yes", "words.txt", "out.dct"},
-       1,
-       "",
-       name + ": option --fit=yes takes no value\n" + usage_with_options,
+      {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
        untouched},
       // Options anywhere, as GNU programs take them, until a -- of their own.
       {{"words.txt", "out.dct", "--fit"}, 0, kEncoded, fitted_one, built},
@@ -153,13 +146,11 @@ TEST(Wordkiln, FitCases) {
   // The last five ranked first: they and the first 1995 stay.
   std::vector<std::string> ranked_kept(q.begin(), q.begin() + 1995);
   ranked_kept.insert(ranked_kept.end(), q.end() - 5, q.end());
-  const std::string full_line =
-      "Full bucket of length 5 starting with Q: 2005 words offered, 2000 kept, 5 left out\n";
+  const std::string full_line = "Full bucket of length 5 starting with Q: 2005 words offered, 2000 kept, 5 left out\n";
   const auto summary = [](int written, int full, int not_letters, int duplicates, int too_long) {
     return "Words written: " + std::to_string(written) + "\nWords left out: " + std::to_string(full) +
-           " for full buckets, " + std::to_string(not_letters) + " not letters only, " +
-           std::to_string(duplicates) + " duplicates, " + std::to_string(too_long) +
-           " longer than 15 letters\n";
+           " for full buckets, " + std::to_string(not_letters) + " not letters only, " + std::to_string(duplicates) +
+           " duplicates, " + std::to_string(too_long) + " longer than 15 letters\n";
   };
   std::string scored_all;
   for (std::size_t i = 0; i < q.size(); ++i) scored_all += q[i] + "," + (i < 3 ? "2" : "1") + "\n";
@@ -172,23 +163,17 @@ TEST(Wordkiln, FitCases) {
   };
   const Case cases[] = {
       {"no rank file: the first 2000", lines(q), {}, first_2000, full_line + summary(2000, 5, 0, 0, 0)},
-      {"a plain rank file",
-       lines(q),
-       {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}},
-       ranked_kept,
-       full_line + summary(2000, 5, 0, 0, 0) +
-           "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
+      {"a plain rank file", lines(q), {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}}, ranked_kept,
+       full_line + summary(2000, 5, 0, 0, 0) + "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
       {"a scored file, then a plain one for its ties",
        lines(q),
-       {{"s.txt", scored_all},
-        {"p.txt", "# the last five\n" + lines(std::vector<std::string>(q.end() - 5, q.end()))}},
+       {{"s.txt", scored_all}, {"p.txt", "# the last five\n" + lines(std::vector<std::string>(q.end() - 5, q.end()))}},
        [&] {
          std::vector<std::string> kept(q.begin(), q.begin() + 1995);
          kept.insert(kept.end(), q.end() - 5, q.end());
          return kept;
        }(),
-       full_line + summary(2000, 5, 0, 0, 0) +
-           "Rank file s.txt: 2005 of its 2005 words matched a word of the list\n" +
+       full_line + summary(2000, 5, 0, 0, 0) + "Rank file s.txt: 2005 of its 2005 words matched a word of the list\n" +
            "Rank file p.txt: 5 of its 5 words matched a word of the list\n"},
       {"apostrophes, hyphens, duplicates, 16 letters",
        "don't Cat co-op cat ABCDEFGHIJKLMNOP 1990 'tis CAT zz x\r\nDog\n",
@@ -332,22 +317,21 @@ TEST(Wordkiln, FitWritesTheWordsLeftOutByCause) {
   dir.write("words.txt", "co-op " + lines(q) + "qaaab ABCDEFGHIJKLMNOPQ don't\n");
   dir.write("first.txt", "QAAAC 9\nQAAAA 1\nQAAAD 1\nQAAAE 1\nQAAAB 1\n");
   dir.write("second.txt", "QAAAD\nQAAAE\nQAAAB\n");
-  const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "first.txt", "--rank=second.txt",
-                                                           "--dropped", "left.txt", "words.txt", "out.dct"});
+  const harness::RunResult r =
+      dir.run(Program::wordkiln, {"--rank", "first.txt", "--rank=second.txt", "--dropped", "left.txt", "words.txt",
+                                  "out.dct"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, host_text(kEncoded));
   // Ranked: QAAAC, QAAAD, QAAAE, QAAAB, QAAAA, then the rest in list order:
   // the last three of those go.
   std::string left = lines({q[2000], q[2001], q[2002]}) + "co-op\ndon't\nqaaab\nABCDEFGHIJKLMNOPQ\n";
   EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(left)));
-  EXPECT_EQ(
-      r.err,
-      host_text("Full bucket of length 5 starting with Q: 2003 words offered, 2000 kept, 3 left out\n"
-                "Words written: 2000\n"
-                "Words left out: 3 for full buckets, 2 not letters only, 1 duplicates, 1 longer than 15 "
-                "letters\n"
-                "Rank file first.txt: 5 of its 5 words matched a word of the list\n"
-                "Rank file second.txt: 3 of its 3 words matched a word of the list\n"));
+  EXPECT_EQ(r.err, host_text("Full bucket of length 5 starting with Q: 2003 words offered, 2000 kept, 3 left out\n"
+                             "Words written: 2000\n"
+                             "Words left out: 3 for full buckets, 2 not letters only, 1 duplicates, 1 longer than 15 "
+                             "letters\n"
+                             "Rank file first.txt: 5 of its 5 words matched a word of the list\n"
+                             "Rank file second.txt: 3 of its 3 words matched a word of the list\n"));
 }
 
 // Rank files end their lines at CR, LF or CR LF, as word lists do, and
@@ -358,12 +342,10 @@ TEST(Wordkiln, RankFileLineEndsAndNumbers) {
     int status;
     std::string out, err;
   };
-  const std::string summary =
-      "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, "
-      "0 longer than 15 letters\n";
+  const std::string summary = "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, "
+                              "0 longer than 15 letters\n";
   const Case cases[] = {
-      {"dog\rcat\r\remu", 0, kEncoded,
-       summary + "Rank file r.txt: 2 of its 3 words matched a word of the list\n"},
+      {"dog\rcat\r\remu", 0, kEncoded, summary + "Rank file r.txt: 2 of its 3 words matched a word of the list\n"},
       {"dog 2\r\ncat 1e999\r\n", 1, "", "Rank file r.txt, line 2: the number is too large\n"},
       {"dog 2\rcat 0x10\r", 1, "", "Rank file r.txt, line 2: neither a word nor a word and a number\n"},
   };
@@ -378,8 +360,7 @@ TEST(Wordkiln, RankFileLineEndsAndNumbers) {
     if (c.status != 0) {
       EXPECT_EQ(dir.read("out.dct"), std::nullopt) << c.ranks;
     } else {
-      EXPECT_TRUE(harness::same_bytes(
-          dir.read("out.dct"), dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s)));
+      EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s)));
     }
   }
 }
@@ -396,8 +377,7 @@ TEST(Wordkiln, FitRefusesBadRankFilesAndDroppedFilesThatAreOthersAndTouchesNothi
       {{"--rank", "missing.txt", "words.txt", "out.dct"},
        "Error opening rank file missing.txt: No such file or directory\n"},
       {{"--rank", "out.dct", "words.txt", "out.dct"}, "Rank file and output are the same file: out.dct\n"},
-      {{"--dropped", "words.txt", "words.txt", "out.dct"},
-       "Dropped-words file and input are the same file: words.txt\n"},
+      {{"--dropped", "words.txt", "words.txt", "out.dct"}, "Dropped-words file and input are the same file: words.txt\n"},
       {{"--dropped", "./out.dct", "words.txt", "out.dct"},
        "Dropped-words file and output are the same file: ./out.dct\n"},
       {{"--rank", "bad.txt", "--dropped", "bad.txt", "words.txt", "out.dct"},
@@ -563,8 +543,7 @@ TEST(Wordkiln, TotalKeepsOnlyItsLow16Bits) {
 // an earlier dictionary as it was.
 TEST(Wordkiln, MissingInputLeavesTheOutputAsItWas) {
   const std::string earlier = std::string(1792, '\0') + "\xC8";
-  for (const std::optional<std::string>& before :
-       {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
     TempDir dir;
     if (before) dir.write("out.dct", *before);
     const harness::RunResult r = dir.run(Program::wordkiln, {"missing.txt", "out.dct"});
@@ -582,10 +561,9 @@ TEST(Wordkiln, MissingInputLeavesTheOutputAsItWas) {
 // An output that does not start as a dictionary does is left alone, unless
 // --force: the arguments may be swapped. Devices and new files are written.
 TEST(Wordkiln, OutputsOfTheWrongKindAreLeftAlone) {
-  const std::string refused =
-      " is not a dictionary (a word list or a program?), so it is left as it is. The two "
-      "file names may be swapped: the word list comes first. --force writes the dictionary "
-      "over it anyway.\n";
+  const std::string refused = " is not a dictionary (a word list or a program?), so it is left as it is. The two "
+                              "file names may be swapped: the word list comes first. --force writes the dictionary "
+                              "over it anyway.\n";
   const std::string dictionary_of_ox = std::string(22, '\0') + std::string("\x01\x00", 2);
   const std::string program = "MZ\x90\0\x03\0\0\0" + std::string(100, '\x7F');
   // An earlier dictionary cut short: zero bytes as far as it goes.
@@ -608,21 +586,11 @@ TEST(Wordkiln, OutputsOfTheWrongKindAreLeftAlone) {
       {"a dictionary cut short", {"words.txt", "out.dct"}, partial, 0, kEncoded, "", true},
       {"a word list", {"words.txt", "out.dct"}, "MY\nOWN\nWORDS\n", 1, "", "out.dct" + refused, false},
       {"a program", {"words.txt", "out.dct"}, program, 1, "", "out.dct" + refused, false},
-      {"one byte that is not zero",
-       {"words.txt", "out.dct"},
-       std::string(21, '\0') + "\x01",
-       1,
-       "",
-       "out.dct" + refused,
-       false},
+      {"one byte that is not zero", {"words.txt", "out.dct"}, std::string(21, '\0') + "\x01", 1, "",
+       "out.dct" + refused, false},
       {"a word list, forced", {"--force", "words.txt", "out.dct"}, "MY\nOWN\nWORDS\n", 0, kEncoded, "", true},
-      {"a program, forced with --fit",
-       {"--fit", "--force", "words.txt", "out.dct"},
-       program,
-       0,
-       kEncoded,
-       "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
-       "than 15 "
+      {"a program, forced with --fit", {"--fit", "--force", "words.txt", "out.dct"}, program, 0, kEncoded,
+       "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
        "letters\n",
        true},
   };
@@ -674,8 +642,7 @@ TEST(Wordkiln, SameFileByAnyPathIsRefusedAndLeftAlone) {
 TEST(Wordkiln, InputThatCannotBeReadIsAnError) {
   if (harness::windows_host()) GTEST_SKIP() << "a folder does not open as a file there";
   const std::string earlier = std::string(1792, '\0') + "\xC8";
-  for (const std::optional<std::string>& before :
-       {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder"));
     if (before) dir.write("out.dct", *before);
@@ -820,22 +787,18 @@ routes::Route with(routes::Route route, const harness::RunOptions& options) {
 TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
   const std::string list = "cat dog don't\n";  // --fit leaves out don't
   const std::string plain = "cat dog\n";
-  const std::string dictionary_of_list =
-      dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
-  const std::string fitted =
-      "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 "
-      "longer than 15 letters\n";
+  const std::string dictionary_of_list = dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
+  const std::string fitted = "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 "
+                             "longer than 15 letters\n";
   const std::string game = "MZ\x90\0\x03\0\0\0" + std::string(40140, '\0');
   const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
   const std::string mine = "MY\nOWN\nWORDS\n";
   const std::string log = "earlier lines\n";
-  const std::string not_text =
-      " is not a text file (a dictionary or a program?), so it is left as it is. --force "
-      "writes the words left out over it anyway.\n";
-  const std::string not_dictionary =
-      " is not a dictionary (a word list or a program?), so it is left as it is. The "
-      "two file names may be swapped: the word list comes first. --force writes the "
-      "dictionary over it anyway.\n";
+  const std::string not_text = " is not a text file (a dictionary or a program?), so it is left as it is. --force "
+                               "writes the words left out over it anyway.\n";
+  const std::string not_dictionary = " is not a dictionary (a word list or a program?), so it is left as it is. The "
+                                     "two file names may be swapped: the word list comes first. --force writes the "
+                                     "dictionary over it anyway.\n";
   harness::RunOptions to_log;
   to_log.output_file = "log.txt";
   harness::RunOptions errors_to_log;
@@ -844,176 +807,59 @@ TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
   piped.input = list;
   using routes::Route;
   const std::vector<Route> table = {
-      {"the game as the words left out",
-       Program::wordkiln,
-       {{"w.txt", list}, {"G.EXE", game}},
-       {"--dropped", "G.EXE", "w.txt", "NEW.DCT"},
-       1,
-       "",
-       "G.EXE" + not_text,
-       {{"w.txt", list}, {"G.EXE", game}}},
-      {"a dictionary as the words left out, forced",
-       Program::wordkiln,
-       {{"w.txt", list}, {"old.dct", earlier}},
-       {"--force", "--dropped", "old.dct", "w.txt", "NEW.DCT"},
-       0,
-       kEncoded,
-       fitted,
-       {{"w.txt", list}, {"old.dct", "don't\n"}, {"NEW.DCT", dictionary_of_list}},
-       {"old.dct"}},
-      {"an empty file as the words left out",
-       Program::wordkiln,
-       {{"w.txt", list}, {"left.txt", ""}},
-       {"w.txt", "NEW.DCT", "--dropped", "left.txt"},
-       0,
-       kEncoded,
-       fitted,
-       {{"w.txt", list}, {"left.txt", "don't\n"}, {"NEW.DCT", dictionary_of_list}},
-       {"left.txt"}},
-      posix(with({"the words left out to /dev/stdout, a file",
-                  Program::wordkiln,
-                  {{"w.txt", list}, {"log.txt", log}},
-                  {"--dropped", "/dev/stdout", "w.txt", "o.dct"},
-                  1,
-                  "",
-                  "Output is the same file as standard output: /dev/stdout\n",
-                  {{"w.txt", list}, {"log.txt", log}}},
+      {"the game as the words left out", Program::wordkiln, {{"w.txt", list}, {"G.EXE", game}},
+       {"--dropped", "G.EXE", "w.txt", "NEW.DCT"}, 1, "", "G.EXE" + not_text, {{"w.txt", list}, {"G.EXE", game}}},
+      {"a dictionary as the words left out, forced", Program::wordkiln, {{"w.txt", list}, {"old.dct", earlier}},
+       {"--force", "--dropped", "old.dct", "w.txt", "NEW.DCT"}, 0, kEncoded, fitted,
+       {{"w.txt", list}, {"old.dct", "don't\n"}, {"NEW.DCT", dictionary_of_list}}, {"old.dct"}},
+      {"an empty file as the words left out", Program::wordkiln, {{"w.txt", list}, {"left.txt", ""}},
+       {"w.txt", "NEW.DCT", "--dropped", "left.txt"}, 0, kEncoded, fitted,
+       {{"w.txt", list}, {"left.txt", "don't\n"}, {"NEW.DCT", dictionary_of_list}}, {"left.txt"}},
+      posix(with({"the words left out to /dev/stdout, a file", Program::wordkiln, {{"w.txt", list}, {"log.txt", log}},
+                  {"--dropped", "/dev/stdout", "w.txt", "o.dct"}, 1, "",
+                  "Output is the same file as standard output: /dev/stdout\n", {{"w.txt", list}, {"log.txt", log}}},
                  to_log)),
-      posix(
-          with({"the words left out to standard error's file",
-                Program::wordkiln,
-                {{"w.txt", list}, {"log.txt", log}},
-                {"--dropped", "log.txt", "w.txt", "o.dct"},
-                1,
-                "",
-                "",
-                {{"w.txt", list}, {"log.txt", log + "Output is the same file as standard error: log.txt\n"}}},
-               errors_to_log)),
+      posix(with({"the words left out to standard error's file", Program::wordkiln, {{"w.txt", list}, {"log.txt", log}},
+                  {"--dropped", "log.txt", "w.txt", "o.dct"}, 1, "", "",
+                  {{"w.txt", list}, {"log.txt", log + "Output is the same file as standard error: log.txt\n"}}},
+                 errors_to_log)),
       // The word list is descriptor 3 and the dictionary 4 once they are open.
-      posix({"the words left out named as the open dictionary",
-             Program::wordkiln,
-             {{"w.txt", list}, {"keep.dct", earlier}},
-             {"--dropped", "/proc/self/fd/4", "w.txt", "keep.dct"},
-             1,
-             "",
+      posix({"the words left out named as the open dictionary", Program::wordkiln,
+             {{"w.txt", list}, {"keep.dct", earlier}}, {"--dropped", "/proc/self/fd/4", "w.txt", "keep.dct"}, 1, "",
              "Dropped-words file and output are the same file: /proc/self/fd/4\n",
              {{"w.txt", list}, {"keep.dct", earlier}}}),
-      posix({"a folder as the word list, an earlier dictionary",
-             Program::wordkiln,
-             {{"prev.dct", earlier}},
-             {"somedir", "prev.dct"},
-             1,
-             "",
-             "Error reading input file: Is a directory\n",
-             {{"prev.dct", earlier}},
-             {},
-             routes::Hosts::posix,
-             {},
-             {"somedir"}}),
-      posix({"a folder as the word list, with the words left out",
-             Program::wordkiln,
-             {},
-             {"--dropped", "left.txt", "somedir", "o.dct"},
-             1,
-             "",
-             "Error reading input file: Is a directory\n",
-             {},
-             {},
-             routes::Hosts::posix,
-             {},
-             {"somedir"}}),
+      posix({"a folder as the word list, an earlier dictionary", Program::wordkiln, {{"prev.dct", earlier}},
+             {"somedir", "prev.dct"}, 1, "", "Error reading input file: Is a directory\n", {{"prev.dct", earlier}},
+             {}, routes::Hosts::posix, {}, {"somedir"}}),
+      posix({"a folder as the word list, with the words left out", Program::wordkiln, {},
+             {"--dropped", "left.txt", "somedir", "o.dct"}, 1, "", "Error reading input file: Is a directory\n", {},
+             {}, routes::Hosts::posix, {}, {"somedir"}}),
       // Write but no read: its first bytes cannot be looked at.
-      {"a word list that may be written but not read, as the dictionary",
-       Program::wordkiln,
-       {{"w.txt", plain}, {"o.dct", mine}},
-       {"w.txt", "o.dct"},
-       1,
-       "",
-       "o.dct" + not_dictionary,
-       {{"w.txt", plain}, {"o.dct", mine}},
-       {},
-       routes::Hosts::posix,
-       {},
-       {},
-       {},
-       {"o.dct"}},
-      {"an empty file that may be written but not read, as the dictionary",
-       Program::wordkiln,
-       {{"w.txt", plain}, {"o.dct", ""}},
-       {"w.txt", "o.dct"},
-       0,
-       kEncoded,
-       "",
-       {{"w.txt", plain}, {"o.dct", dictionary_of_list}},
-       {},
-       routes::Hosts::posix,
-       {},
-       {},
-       {},
-       {"o.dct"}},
-      {"a word list that may be written but not read, as the words left out",
-       Program::wordkiln,
-       {{"w.txt", list}, {"left.txt", mine}},
-       {"--dropped", "left.txt", "w.txt", "o.dct"},
-       1,
-       "",
-       "left.txt" + not_text,
-       {{"w.txt", list}, {"left.txt", mine}},
-       {},
-       routes::Hosts::posix,
-       {},
-       {},
-       {},
-       {"left.txt"}},
-      {"options after the paths",
-       Program::wordkiln,
-       {{"w.txt", list}},
-       {"w.txt", "o.dct", "--fit"},
-       0,
-       kEncoded,
-       fitted,
-       {{"w.txt", list}, {"o.dct", dictionary_of_list}}},
-      posix(with({"the rank file is the piped word list",
-                  Program::wordkiln,
-                  {},
-                  {"--rank", "/dev/stdin", "/dev/stdin", "o.dct"},
-                  1,
-                  "",
-                  "Rank file and input are the same stream: /dev/stdin\n",
-                  {}},
+      {"a word list that may be written but not read, as the dictionary", Program::wordkiln,
+       {{"w.txt", plain}, {"o.dct", mine}}, {"w.txt", "o.dct"}, 1, "", "o.dct" + not_dictionary,
+       {{"w.txt", plain}, {"o.dct", mine}}, {}, routes::Hosts::posix, {}, {}, {}, {"o.dct"}},
+      {"an empty file that may be written but not read, as the dictionary", Program::wordkiln,
+       {{"w.txt", plain}, {"o.dct", ""}}, {"w.txt", "o.dct"}, 0, kEncoded, "",
+       {{"w.txt", plain}, {"o.dct", dictionary_of_list}}, {}, routes::Hosts::posix, {}, {}, {}, {"o.dct"}},
+      {"a word list that may be written but not read, as the words left out", Program::wordkiln,
+       {{"w.txt", list}, {"left.txt", mine}}, {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "left.txt" + not_text,
+       {{"w.txt", list}, {"left.txt", mine}}, {}, routes::Hosts::posix, {}, {}, {}, {"left.txt"}},
+      {"options after the paths", Program::wordkiln, {{"w.txt", list}}, {"w.txt", "o.dct", "--fit"}, 0, kEncoded,
+       fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}},
+      posix(with({"the rank file is the piped word list", Program::wordkiln, {},
+                  {"--rank", "/dev/stdin", "/dev/stdin", "o.dct"}, 1, "",
+                  "Rank file and input are the same stream: /dev/stdin\n", {}},
                  piped)),
       // Windows names: devices, another case, a trailing dot.
-      windows({"the words left out to NUL",
-               Program::wordkiln,
-               {{"w.txt", list}},
-               {"--dropped", "NUL", "w.txt", "o.dct"},
-               0,
-               kEncoded,
-               fitted,
-               {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
-      windows({"the dictionary to NUL",
-               Program::wordkiln,
-               {{"w.txt", plain}},
-               {"w.txt", "NUL"},
-               0,
-               kEncoded,
-               "",
+      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}}, {"--dropped", "NUL", "w.txt", "o.dct"},
+               0, kEncoded, fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
+      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"w.txt", "NUL"}, 0, kEncoded, "",
                {{"w.txt", plain}}}),
-      windows({"the words left out as the word list in capitals",
-               Program::wordkiln,
-               {{"w.txt", list}},
-               {"--dropped", "W.TXT", "w.txt", "o.dct"},
-               1,
-               "",
-               "Dropped-words file and input are the same file: W.TXT\n",
-               {{"w.txt", list}}}),
-      windows({"a word list with a trailing dot as the dictionary",
-               Program::wordkiln,
-               {{"w.txt", plain}, {"mine.txt", mine}},
-               {"w.txt", "mine.txt."},
-               1,
-               "",
-               "mine.txt." + not_dictionary,
+      windows({"the words left out as the word list in capitals", Program::wordkiln, {{"w.txt", list}},
+               {"--dropped", "W.TXT", "w.txt", "o.dct"}, 1, "",
+               "Dropped-words file and input are the same file: W.TXT\n", {{"w.txt", list}}}),
+      windows({"a word list with a trailing dot as the dictionary", Program::wordkiln,
+               {{"w.txt", plain}, {"mine.txt", mine}}, {"w.txt", "mine.txt."}, 1, "", "mine.txt." + not_dictionary,
                {{"w.txt", plain}, {"mine.txt", mine}}}),
   };
   routes::run_all(table);
@@ -1037,23 +883,12 @@ TEST(Wordkiln, OutOfMemoryLeavesEveryOutputAsItWas) {
   harness::RunOptions limited;
   limited.address_space_limit = 32L << 20;
   const std::vector<routes::Route> table = {
-      with({"a rank file larger than the memory",
-            Program::wordkiln,
-            {{"w.txt", "cat\n"}, {"rank.txt", rank}},
-            {"--rank", "rank.txt", "w.txt", "o.dct"},
-            1,
-            "",
-            "Out of memory\n",
+      with({"a rank file larger than the memory", Program::wordkiln, {{"w.txt", "cat\n"}, {"rank.txt", rank}},
+            {"--rank", "rank.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n",
             {{"w.txt", "cat\n"}, {"rank.txt", rank}}},
            limited),
-      with({"more words left out than the memory holds",
-            Program::wordkiln,
-            {{"w.txt", dont}, {"o.dct", earlier}},
-            {"--dropped", "left.txt", "w.txt", "o.dct"},
-            1,
-            "",
-            "Out of memory\n",
-            {{"w.txt", dont}, {"o.dct", earlier}}},
+      with({"more words left out than the memory holds", Program::wordkiln, {{"w.txt", dont}, {"o.dct", earlier}},
+            {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n", {{"w.txt", dont}, {"o.dct", earlier}}},
            limited),
   };
   routes::run_all(table);
