@@ -522,7 +522,7 @@ def cases(sample_dct):
              says=("1 word of the list was left out", "5 words of the list are common English words, all kept",
                    "kept its 2000 best words: as the most common English words rank them, then in the list's order")),
         Case("a list of no English word, the common English words on: told", "build", pasted="qaaaa Qaaab",
-             output="words.dct", fit=True, english=True, left_out=True, check=fit_told,
+             output="words.dct", fit=True, english=True, check=fit_told,
              says=("None of the list's words is a common English word",
                    "turn off “Keep the most common English words first”")),
         Case("tournament-size list fitted by two rank files, in the order chosen", "build",
