@@ -465,7 +465,8 @@ int main(int argc, char** argv) {
   Row cp_e{"cp FILE COPY", {{"cp", tournament, copy}, "", copy}, mib(tournament)};
   Row kiln_e{"Wordkiln FILE out.dct", {{kiln, tournament, out_dct}, "", out_dct}, mib(tournament)};
   time_rows({&cp_e, &kiln_e}, small_runs);
-  std::printf("(f) --rank: (e) with a rank file of 400,000 words (%.1f MiB), and the same in 1,000 files, %d runs\n",
+  std::printf("(f) --rank: (e) with a rank file of 400,000 words (%.1f MiB), and the same in 1,000 files; "
+              "--english on (e); %d runs\n",
               mib(ranks), small_runs);
   Row cat_f{"cat LIST RANKS > COPY", {{"cat", tournament, ranks}, copy, ""}, mib(tournament) + mib(ranks)};
   Row fit_f{"Wordkiln --rank RANKS FILE out.dct", {{kiln, "--rank", ranks, tournament, out_dct}, "", out_dct},
@@ -473,7 +474,11 @@ int main(int argc, char** argv) {
   Row many_f{"Wordkiln --rank R1 ... --rank R1000 FILE out.dct", {{kiln}, "", out_dct}, mib(tournament) + mib(ranks)};
   for (const std::string& path : rank_files) many_f.command.args.insert(many_f.command.args.end(), {"--rank", path});
   many_f.command.args.insert(many_f.command.args.end(), {tournament, out_dct});
-  time_rows({&cat_f, &fit_f, &many_f}, small_runs);
+  // The built-in ranking, read where it lies, against cat of the list alone.
+  Row cat_e{"cat LIST > COPY", {{"cat", tournament}, copy, ""}, mib(tournament)};
+  Row english_f{"Wordkiln --english FILE out.dct", {{kiln, "--english", tournament, out_dct}, "", out_dct},
+                mib(tournament)};
+  time_rows({&cat_f, &fit_f, &many_f, &cat_e, &english_f}, small_runs);
   std::printf("(g) --fit without a rank file on (a), %d runs, and (b), (d), (e), %d runs\n", runs, small_runs);
   Row fit_a{"Wordkiln --fit (a) out.dct", {{kiln, "--fit", mixed, out_dct}, "", out_dct}, mib(mixed)};
   time_rows({&fit_a}, runs);
@@ -498,6 +503,7 @@ int main(int argc, char** argv) {
   goal("Wordkiln (a), peak memory", kiln_a.t.peak_mib, 6, "MiB");
   goal("Wordkiln --rank (f) / cat of the list and the rank file, wall", fit_f.t.seconds / cat_f.t.seconds, 8, "x");
   goal("Wordkiln --rank with 1,000 rank files / with one, wall", many_f.t.seconds / fit_f.t.seconds, 2, "x");
+  goal("Wordkiln --english (e) / cat of the list, wall", english_f.t.seconds / cat_e.t.seconds, 8, "x");
   // What --fit needs beyond the plain run grows with the game's capacity, not with the list.
   std::vector<std::pair<std::string, std::pair<const Row*, const Row*>>> fits = {
       {"(a)", {&fit_a, &kiln_a}}, {"(b)", {&fit_b, &kiln_b}}, {"(e)", {&fit_e, &kiln_e}}};
@@ -513,10 +519,10 @@ int main(int argc, char** argv) {
   // The programs' own statuses: (a), (d) and (e) overflow their buckets; --fit succeeds.
   const bool statuses = kiln_a.t.status == 1 && kiln_b.t.status == 0 && sift_b.t.status == 0 &&
                         sift_c.t.status == 0 && (!have_realistic || kiln_d.t.status == 1) && kiln_e.t.status == 1 &&
-                        fit_f.t.status == 0 && many_f.t.status == 0 && fit_a.t.status == 0 && fit_b.t.status == 0 &&
+                        fit_f.t.status == 0 && many_f.t.status == 0 && english_f.t.status == 0 && fit_a.t.status == 0 && fit_b.t.status == 0 &&
                         (!have_realistic || fit_d.t.status == 0) && fit_e.t.status == 0;
   if (!statuses) ++failures;
-  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1, (f) 0, 0, (g) 0: %s\n",
+  std::printf("  exit statuses (a) 1, (b) 0, 0, (c) 0, (d) 1, (e) 1, (f) 0, 0, 0, (g) 0: %s\n",
               statuses ? "as expected" : "UNEXPECTED");
 
   if (keep.empty()) fs::remove_all(dir);

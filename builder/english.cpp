@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "english_data.h"
+#include "ranking.h"
 
 namespace wordkiln {
 
@@ -88,6 +89,13 @@ bool english_next(EnglishReader& reader, unsigned char* record, int& tier) {
   --reader.left;
   tier = reader.tier;
   return true;
+}
+
+void add_english(Ranking& ranking) {
+  ranking.begin_source();
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
+    for_each_english_word(bucket,
+                          [&](const unsigned char* record, int tier) { ranking.add(bucket, record, tier); });
 }
 
 }  // namespace wordkiln

@@ -11,6 +11,8 @@
 
 namespace wordkiln {
 
+class Ranking;
+
 // Tiers run from 1, the most common words, to ENGLISH_TIERS.
 inline constexpr int ENGLISH_TIERS = 7;
 
@@ -53,5 +55,9 @@ void for_each_english_word(int bucket, Visit&& visit) {
   int tier = 0;
   while (english_next(reader, record, tier)) visit(static_cast<const unsigned char*>(record), tier);
 }
+
+// Gives the ranking every word as its next source, its tier the merit: it
+// then ranks common words above rarer ones, as a rank file would.
+void add_english(Ranking& ranking);
 
 }  // namespace wordkiln

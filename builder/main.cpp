@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "dictformat/dictformat.h"
+#include "english.h"
 #include "fitter.h"
 #include "intake.h"
 #include "list_advice.h"
@@ -67,14 +68,15 @@ bool report_words(const WordStore& in, const WordsWritten& written) {
   return false;
 }
 
-enum Option { FIT, RANK, DROPPED, FORCE, HELP, VERSION };
-constexpr cli::KnownOption OPTIONS[] = {{"fit", false},   {"rank", true},  {"dropped", true},
-                                       {"force", false}, {"help", false}, {"version", false}};
+enum Option { FIT, ENGLISH, RANK, DROPPED, FORCE, HELP, VERSION };
+constexpr cli::KnownOption OPTIONS[] = {{"fit", false},    {"english", false}, {"rank", true},
+                                        {"dropped", true}, {"force", false},   {"help", false},
+                                        {"version", false}};
 
 void report_usage(const char* name) {
   cli::report(
-      "Usage: %s [--fit] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt "
-      "output.dct\n",
+      "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] "
+      "input.txt output.dct\n",
       name);
 }
 
@@ -88,10 +90,13 @@ void print_help(const char* name) {
                            "                    words it cannot hold, keep each word once and each full\n"
                            "                    bucket's best 2000 words, in the order of the list; a\n"
                            "                    repeat of a word a full bucket left out is left out again\n"
+                           "  --english         with --fit: the best words are the most common English\n"
+                           "                    words (built in, from SCOWL); ranks as a --rank FILE\n"
+                           "                    would at its place: use it for a list in English\n"
                            "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
                            "                    (one word a line, best first; or a word and a number,\n"
-                           "                    highest best); each more --rank FILE breaks the ties that\n"
-                           "                    the ones before it leave\n"
+                           "                    highest best); each more --rank FILE or --english\n"
+                           "                    breaks the ties that the ones before it leave\n"
                            "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
                            "                    by cause: full buckets (bucket by bucket, best first), not\n"
                            "                    letters only, duplicates, longer than 15 letters\n"
@@ -110,7 +115,7 @@ struct Request {
   const char* input = nullptr;
   const char* output = nullptr;
   bool fit = false;
-  std::vector<const char*> ranks;
+  std::vector<const char*> ranks;  // in order; nullptr for the common English words
   const char* dropped = nullptr;
   bool force = false;
 };
@@ -139,6 +144,10 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
       case FIT:
         request.fit = true;
         break;
+      case ENGLISH:
+        request.fit = true;
+        request.ranks.push_back(nullptr);
+        break;
       case RANK:
         request.fit = true;
         request.ranks.push_back(option.value.data());
@@ -166,6 +175,10 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
 bool read_rank_files(const Request& request, const cli::FileIdentity& input, const cli::FileIdentity& output,
                      Ranking& ranking) {
   for (const char* path : request.ranks) {
+    if (!path) {
+      add_english(ranking);
+      continue;
+    }
     const cli::FileIdentity rank = cli::identify_path(path);
     if (cli::same_identity(rank, output)) {
       cli::report("Rank file and output are the same file: %s\n", path);
@@ -229,11 +242,12 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking, 
   cli::report("%s", unranked_hint(any_full, !request.ranks.empty()).c_str());
   const auto matches = ranking.matches();
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    cli::report("Rank file %s: %llu of its %llu words matched a word of the list\n", request.ranks[i],
-                static_cast<unsigned long long>(matches[i].second),
+    const std::string source =
+        request.ranks[i] ? "rank file " + std::string(request.ranks[i]) : "the common English words";
+    cli::report("%c%s: %llu of its %llu words matched a word of the list\n", source[0] - 'a' + 'A',
+                source.c_str() + 1, static_cast<unsigned long long>(matches[i].second),
                 static_cast<unsigned long long>(matches[i].first));
-    if (matches[i].second == 0)
-      cli::report("Warning: no word of rank file %s is in the list\n", request.ranks[i]);
+    if (matches[i].second == 0) cli::report("Warning: no word of %s is in the list\n", source.c_str());
   }
   cli::report("%s", list_warning(request.input, {written, out.not_letters, out.too_long}, head).c_str());
 }
@@ -259,7 +273,7 @@ bool refuse_dropped(const Request& request, const cli::FileIdentity& dropped, co
                       : cli::same_identity(dropped, output) ? "output"
                                                             : nullptr;
   for (const char* rank : request.ranks)
-    if (!other && cli::same_identity(dropped, cli::identify_path(rank))) other = "rank file";
+    if (!other && rank && cli::same_identity(dropped, cli::identify_path(rank))) other = "rank file";
   if (!other) return false;
   cli::report("Dropped-words file and %s are the same file: %s\n", other, request.dropped);
   return true;

@@ -1,5 +1,6 @@
 // Fitting a list to the game, held to a model of a few lines of sorting on
 // random lists and rank files.
+#include "english.h"
 #include "fitter.h"
 #include "rank_file.h"
 
@@ -466,6 +467,48 @@ TEST_F(FitTest, WordsLeftOutAcrossReadsStayWhole) {
     EXPECT_EQ(dropped_.not_letters, std::vector<std::string>{not_letters}) << at;
     EXPECT_EQ(out.too_long + out.not_letters, 3u) << at;
   }
+}
+
+// The common English words ranked first: no bucket has as many of them as
+// the game holds, so every one the list has stays, in the list's order,
+// however late it comes and however rare it is; the rest fall to the
+// list's order.
+TEST_F(FitTest, CommonEnglishWordsOfAFullBucketAllStay) {
+  int bucket = 0;
+  for (int b = 0; b < dictformat::BUCKET_COUNT; ++b) {
+    EXPECT_LT(english_bucket_words(b), BUCKET_CAPACITY) << "bucket " << b;
+    if (english_bucket_words(b) > english_bucket_words(bucket)) bucket = b;
+  }
+  const int length = dictformat::bucket_length(bucket);
+  const char letter = static_cast<char>('A' + dictformat::bucket_letter(bucket));
+  std::vector<std::string> english;
+  EnglishReader reader = english_reader(bucket);
+  unsigned char record[dictformat::RECORD_BUFFER_SIZE];
+  int tier = 0;
+  while (english_next(reader, record, tier)) english.push_back(reader.text);
+  std::reverse(english.begin(), english.end());  // the rarest first
+  // Words no English list has (a first letter, then ZZ), enough to fill the bucket and leave 300 out.
+  std::vector<std::string> rare;
+  for (int n = 0; n < BUCKET_CAPACITY - static_cast<int>(english.size()) + 300; ++n) {
+    std::string word(static_cast<std::size_t>(length), 'Z');
+    word[0] = letter;
+    for (int k = length - 1, m = n; k >= 3; --k, m /= 26) word[static_cast<std::size_t>(k)] = static_cast<char>('A' + m % 26);
+    rare.push_back(word);
+  }
+  std::string list;
+  for (const std::string& word : rare) list += word + "\n";
+  for (const std::string& word : english) list += word + "\n";
+  add_english(*ranking_);
+  const LeftOut out = fit(list, {});
+  std::vector<std::string> expected(rare.begin(), rare.end() - 300);
+  expected.insert(expected.end(), english.begin(), english.end());
+  EXPECT_EQ(kept(bucket), expected);
+  EXPECT_EQ(dropped_.full_bucket, std::vector<std::string>(rare.end() - 300, rare.end()));
+  EXPECT_EQ(out.full_bucket, 300u);
+  const auto matches = ranking_->matches();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].first, static_cast<std::size_t>(english_word_count()));
+  EXPECT_EQ(matches[0].second, english.size());
 }
 
 }  // namespace

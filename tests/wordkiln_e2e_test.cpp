@@ -46,7 +46,7 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
   const std::string usage_with_options =
       "Usage: " + name +
-      " [--fit] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
+      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -56,10 +56,13 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "                    words it cannot hold, keep each word once and each full\n"
       "                    bucket's best 2000 words, in the order of the list; a\n"
       "                    repeat of a word a full bucket left out is left out again\n"
+      "  --english         with --fit: the best words are the most common English\n"
+      "                    words (built in, from SCOWL); ranks as a --rank FILE\n"
+      "                    would at its place: use it for a list in English\n"
       "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
       "                    (one word a line, best first; or a word and a number,\n"
-      "                    highest best); each more --rank FILE breaks the ties that\n"
-      "                    the ones before it leave\n"
+      "                    highest best); each more --rank FILE or --english\n"
+      "                    breaks the ties that the ones before it leave\n"
       "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
       "                    by cause: full buckets (bucket by bucket, best first), not\n"
       "                    letters only, duplicates, longer than 15 letters\n"
@@ -207,6 +210,105 @@ TEST(Wordkiln, FitCases) {
     ASSERT_EQ(dir.run(Program::wordkiln, {"kept.txt", "kept.dct"}).status, 0) << c.label;
     ASSERT_TRUE(dir.read("kept.dct"));
     EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *dir.read("kept.dct"))) << c.label;
+  }
+}
+
+// --english: the common English words of a full bucket kept, and its place
+// among the rank files deciding whose ties it breaks. The bucket (5, Q)
+// holds 1996 words no English list has, then five English words of tiers
+// 1 (QUICK), 2 (QUEEN), 3 (QUAIL) and 7 (QUIRT, QUOIN), alphabetically:
+// four of the 2001 must go.
+TEST(Wordkiln, EnglishRanksAtItsPlaceAmongRankFiles) {
+  const std::vector<std::string> rare = q_words(1996);
+  const std::vector<std::string> common = {"QUAIL", "QUEEN", "QUICK", "QUIRT", "QUOIN"};
+  std::vector<std::string> list = rare;
+  list.insert(list.end(), common.begin(), common.end());
+  // The rare words, best first: last in the list, first here.
+  const std::vector<std::string> rare_backwards(rare.rbegin(), rare.rend());
+  const std::string english_words = "79119";  // all the built-in ranking holds
+  const std::string full_line =
+      "Full bucket of length 5 starting with Q: 2001 words offered, 2000 kept, 1 left out\n";
+  const std::string written =
+      "Words written: 2000\n"
+      "Words left out: 1 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
+      "letters\n";
+  const std::string english_line =
+      "The common English words: 5 of its " + english_words + " words matched a word of the list\n";
+  const std::string rare_line = "Rank file rare.txt: 1996 of its 1996 words matched a word of the list\n";
+  const auto rare_and = [&](const std::vector<std::string>& english) {
+    std::vector<std::string> kept = rare;
+    kept.insert(kept.end(), english.begin(), english.end());
+    return kept;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string list;
+    std::vector<std::string> kept;  // in the list's order
+    std::string err;
+  };
+  const Case cases[] = {
+      // Alone: every common word kept; the ties of the rest fall to the list's order.
+      {{"--english"},
+       lines(list),
+       [&] {
+         std::vector<std::string> kept(rare.begin(), rare.end() - 1);
+         kept.insert(kept.end(), common.begin(), common.end());
+         return kept;
+       }(),
+       full_line + written + english_line},
+      // First: its ties (the rare words) fall to rare.txt, which keeps the last 1995.
+      {{"--english", "--rank", "rare.txt"},
+       lines(list),
+       [&] {
+         std::vector<std::string> kept(rare.begin() + 1, rare.end());
+         kept.insert(kept.end(), common.begin(), common.end());
+         return kept;
+       }(),
+       full_line + written + english_line + rare_line},
+      // After rare.txt: four places left, the three commonest take three,
+      // and of QUIRT and QUOIN (both tier 7) the list keeps the first.
+      {{"--rank", "rare.txt", "--english"},
+       lines(list),
+       rare_and({"QUAIL", "QUEEN", "QUICK", "QUIRT"}),
+       full_line + written + rare_line + english_line},
+      {{"--rank", "rare.txt", "--english", "--rank", "late.txt"},
+       lines(list),
+       rare_and({"QUAIL", "QUEEN", "QUICK", "QUOIN"}),
+       full_line + written + rare_line + english_line +
+           "Rank file late.txt: 3 of its 3 words matched a word of the list\n"},
+      // Before it, late.txt decides first: QUEEN, the one it leaves out, goes.
+      {{"--rank", "rare.txt", "--rank", "late.txt", "--english"},
+       lines(list),
+       rare_and({"QUAIL", "QUICK", "QUIRT", "QUOIN"}),
+       full_line + written + rare_line + "Rank file late.txt: 3 of its 3 words matched a word of the list\n" +
+           english_line},
+      {{"--english"},
+       "qaaaa Qaaab\n",
+       {"qaaaa", "Qaaab"},
+       "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
+       "than 15 "
+       "letters\nThe common English words: 0 of its " +
+           english_words +
+           " words matched a word of the list\nWarning: no word of the common English words is in the "
+           "list\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("words.txt", c.list);
+    dir.write("rare.txt", lines(rare_backwards));
+    dir.write("late.txt", "QUOIN\nQUIRT\nquail\n");
+    dir.write("kept.txt", lines(c.kept));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"words.txt", "out.dct"});
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, host_text(kEncoded)) << label;
+    EXPECT_EQ(r.err, host_text(c.err)) << label;
+    ASSERT_EQ(dir.run(Program::wordkiln, {"kept.txt", "kept.dct"}).status, 0) << label;
+    ASSERT_TRUE(dir.read("kept.dct"));
+    EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), *dir.read("kept.dct"))) << label;
   }
 }
 

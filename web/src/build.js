@@ -9,6 +9,7 @@
   const region = document.getElementById('build-result');
   const picture = document.getElementById('build-picture');
   const fitBox = document.getElementById('build-fit');
+  const englishBox = document.getElementById('build-english');
   const rankInput = document.getElementById('build-ranks');
   const rankChosen = document.getElementById('build-rank-chosen');
   const rankList = document.getElementById('build-rank-list');
@@ -43,6 +44,7 @@
   // Rank files only say which words a fitting keeps.
   const showFitting = () => {
     rankInput.disabled = !fitBox.checked;
+    englishBox.disabled = !fitBox.checked;
     rankClear.disabled = !fitBox.checked;
   };
   fitBox.addEventListener('change', showFitting);
@@ -133,8 +135,9 @@
         .exec(err);
       return match && { file, matched: Number(match[1]), words: Number(match[2]) };
     }).filter((rank) => rank);
+    const english = /^The common English words: (\d+) of its \d+ words matched a word of the list$/m.exec(err);
     return { written: Number(written[1]), full, notLetters, duplicates, tooLong, matched,
-      left: full + notLetters + duplicates + tooLong };
+      english: english ? Number(english[1]) : null, left: full + notLetters + duplicates + tooLong };
   }
 
   // The first word of each cause, from the file of the words left out (which
@@ -210,6 +213,15 @@
         }
         offers.push({ name: leftOut, bytes: result.files[leftOut], label: 'Download the words left out,' });
       }
+      if (summary.english === 0) {
+        tone = 'warn';
+        lines.push('None of the list\'s words is a common English word, so they decided nothing: if the list is ' +
+          'in another language, turn off “Keep the most common English words first”.');
+      } else if (summary.english !== null) {
+        // Run first, they rank above every other word, and no bucket has 2000 of them: all stay.
+        lines.push(`${plural(summary.english, 'word')} of the list ${summary.english === 1 ? 'is a' : 'are'} ` +
+          `common English word${summary.english === 1 ? '' : 's'}, all kept.`);
+      }
       for (const rank of summary.matched) {
         if (rank.matched) {
           lines.push(`The rank file ${rank.file} knew ${plural(rank.matched, 'word')} of the list (of its ` +
@@ -276,6 +288,7 @@
       return;
     }
     const fit = fitBox.checked;
+    const english = fit && englishBox.checked;
     const rankFiles = fit ? [...ranks] : [];
     const rankNames = rankFiles.map((rank) => rank.name);
     const unusable = rankNames.find((rank) => !usableName(rank));
@@ -299,13 +312,15 @@
       for (const rank of rankFiles) inputs.push({ name: rank.name, data: await readInput(rank) });
       // With `--name=value` and `--`, no file name is taken for an option.
       const args = fit ?
-        ['--fit', ...rankNames.map((rank) => `--rank=${rank}`), `--dropped=${leftOut}`, '--', name, dictionary] :
+        ['--fit', ...(english ? ['--english'] : []), ...rankNames.map((rank) => `--rank=${rank}`),
+          `--dropped=${leftOut}`, '--', name, dictionary] :
         ['--', name, dictionary];
       const result = await runProgram('Wordkiln', args, inputs, fit ? [dictionary, leftOut] : [dictionary]);
       // The file is whole once Wordkiln says so, even when a full bucket failed the run.
       const whole = result.files && result.files[dictionary] && textOf(result.out).includes('Encoding complete!');
       const counts = whole ? readCounts(result.files[dictionary]) : null;
-      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, rankNames) :
+      const sources = english ? ['the most common English words', ...rankNames] : rankNames;
+      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, sources) :
         outcomeOf(result, dictionary, counts);
       const reason = dictionaryNameReason(name, dictionary);
       if (reason && outcome.tone !== 'failed') outcome.lines.push(reason);

@@ -142,6 +142,7 @@ class Case:
     hole: int = 0                   # makes the file this many zero bytes, sparse on disk
     in_page: bool = False           # the file is made in the page, for a name no disk file can have
     fit: bool = False               # "Fit the list into the game" on (the page's default)
+    english: bool = False           # with fit, "Keep the most common English words first" on (the page's default)
     ranks: tuple = ()               # (name, bytes) of each rank file, chosen one by one
     ranks_in_page: bool = False     # the rank files are made in the page, for names no disk file can have
     current: str = ""               # the name the chosen game loads now, as the patch task tells it
@@ -174,6 +175,7 @@ class Page:
     ranks_shown: list = field(default_factory=list)  # the rank files as the page lists them, in order
     ranks_picked: list = field(default_factory=list)  # the rank files the picker itself holds
     current: str = ""   # what the patch task says the chosen game loads now
+    english_at_start: bool = False  # "Keep the most common English words first" as the page opened
 
 
 # Keeps every Blob the page turns into a URL, so that a download is read from
@@ -295,9 +297,12 @@ def run_page(engine, case, folder):
             if case.hole:
                 f.truncate(case.hole)
         engine.choose(f"#{case.task}-file", path)
+    english_at_start = engine.js("return document.getElementById('build-english').checked")
     if case.task == "build":
         if engine.js("return document.getElementById('build-fit').checked") != case.fit:
             engine.click("#build-fit")
+        if case.fit and english_at_start != case.english:
+            engine.click("#build-english")
         for number, (name, data) in enumerate(case.ranks):
             if case.ranks_in_page:
                 engine.js(MAKE_FILE, "#build-ranks", name, base64.b64encode(data).decode())
@@ -328,7 +333,8 @@ def run_page(engine, case, folder):
     page = Page(shown["status"], shown["text"], shown["out"], shown["err"], shown["opened"], shown["summary"],
                 renames=shown["renames"], cells=shown["cells"], labels=shown["labels"],
                 preview=shown["preview"], seconds=seconds, busy=tuple(busy or ()),
-                patch_name=shown["patchName"], ranks_shown=ranks_shown, ranks_picked=ranks_picked, current=current)
+                patch_name=shown["patchName"], ranks_shown=ranks_shown, ranks_picked=ranks_picked, current=current,
+                english_at_start=english_at_start)
     for link in shown["links"]:
         expect(link["bytes"] is not None, f"{link['href']} is not a Blob of the page")
         {"whole": page.downloads, "partial": page.partial, "stream": page.streams}[link["kind"]][link["name"]] = \
@@ -349,7 +355,7 @@ def native_for(case):
     name, data = case.file if case.file else ("words.txt", case.pasted.encode())
     if case.task == "build" and case.fit:
         ranks = () if case.clear_ranks else case.ranks
-        args = ["--fit", *(f"--rank={rank}" for rank, _ in ranks), f"--dropped={left_out_name(name)}", "--",
+        args = ["--fit", *(["--english"] if case.english else []), *(f"--rank={rank}" for rank, _ in ranks), f"--dropped={left_out_name(name)}", "--",
                 name, case.output]
         return run_native("Wordkiln", args, {name: data, **dict(ranks)}, case.output, [left_out_name(name)])
     args = ["--", name, case.dictionary_name] if case.task == "patch" else ["--", name, case.output]
@@ -459,6 +465,13 @@ def fit_told(page, native, _case):
         expect(f"in {len(full)} buckets" in page.text or len(full) == 1, f"{len(full)} full buckets: {page.text!r}")
 
 
+def english_first(page, native, case):
+    """Fitted as the page starts, the common English words first (the streams, checked against the
+    native run's, tell that the page ran --english)."""
+    fit_told(page, native, case)
+    expect(page.english_at_start, "the page started with the common English words off")
+
+
 def ranks_in_order(names):
     def check(page, native, case):
         fit_told(page, native, case)
@@ -498,6 +511,9 @@ def cases(sample_dct):
     large_dct = run_native("Wordkiln", ["large.txt", "large.dct"], {"large.txt": large}, "large.dct").output
     crlf = b"\xef\xbb\xbfZZ\r\nCAT\r\ncab\r\n"
     overflow = b"AB\n" * 2001 + b"CAT\n"
+    # 1996 words of (5, Q) that no English list has, then five that it has.
+    q_words = ["Q" + "".join("ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n // 26 ** k % 26] for k in (3, 2, 1, 0)) for n in range(1996)]
+    english_list = "".join(f"{word}\n" for word in q_words + ["QUAIL", "QUEEN", "QUICK", "QUIRT", "QUOIN"]).encode()
     long_name = "w" * 251 + ".dct"
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
@@ -524,7 +540,7 @@ def cases(sample_dct):
              ("my-own-word-list-2024.txt", overflow), output="myownwor.dct", status=1, save_as="FULL.DCT",
              check=overflow_marked),
         Case("sample list fitted, as the page starts: 7 words left out, told and offered", "build",
-             ("words.txt", SAMPLE), output="words.dct", fit=True, left_out=True, check=fit_told,
+             ("words.txt", SAMPLE), output="words.dct", fit=True, english=True, left_out=True, check=english_first,
              says=("words.dct is ready, with 409 words; 7 words of the list were left out",
                    "not letters A to Z only", "already in the list", "longer than 15 letters")),
         Case("tournament-size list fitted: the first 2000 of each full bucket", "build",
@@ -532,6 +548,15 @@ def cases(sample_dct):
              says=("were left out so that it fits the game", "beyond the game's 2000 of one length and first letter",
                    "kept its first 2000 words in the list's order", "add a rank file"),
              timed="267,751-word list, fitted"),
+        Case("a full bucket of an alphabetical list: its common English words kept, in the list's order", "build",
+             ("english.txt", english_list), output="english.dct", fit=True, english=True, left_out=True,
+             check=english_first,
+             says=("1 word of the list was left out", "5 words of the list are common English words, all kept",
+                   "kept its 2000 best words: as the most common English words rank them, then in the list's order")),
+        Case("a list of no English word, the common English words on: told", "build", pasted="qaaaa Qaaab",
+             output="words.dct", fit=True, english=True, check=fit_told,
+             says=("None of the list's words is a common English word",
+                   "turn off “Keep the most common English words first”")),
         Case("tournament-size list fitted by two rank files, in the order chosen", "build",
              ("tournament.txt", tournament), output="tourname.dct", fit=True, left_out=True,
              ranks=(("frequencies.txt", frequent), ("counts.txt", counted)),
