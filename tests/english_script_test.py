@@ -3,19 +3,21 @@
 keeps in which tier, how it codes them, and the tables it writes."""
 
 import codecs
-import importlib.util
+import importlib.machinery
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import unittest.mock
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "make-english-data.py")
-spec = importlib.util.spec_from_file_location("make_english_data", SCRIPT)
-script = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(script)
+# The script's name has a dash, so it is loaded by its path.
+loader = importlib.machinery.SourceFileLoader("make_english_data", SCRIPT)
+script = types.ModuleType(loader.name)
+loader.exec_module(script)
 
 
 def write_lists(folder, lists):
