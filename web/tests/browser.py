@@ -22,7 +22,8 @@ ASYNC_WRAPPER = """
 const done = arguments[arguments.length - 1];
 (async function () { @BODY@ }).apply(null, Array.prototype.slice.call(arguments, 0, -1)).then(
   (value) => done({ value: value === undefined ? null : value }),
-  (error) => done({ error: String(error && error.stack ? error.stack : error) }));
+  // WebKit's stack of an error thrown here is only "@": the message first.
+  (error) => done({ error: error && error.stack ? `${error}\n${error.stack}` : String(error) }));
 """
 
 # The page's own record of what its policy refused and of the errors it met,
@@ -313,7 +314,10 @@ for (;;) {
     status.dataset.dctSeen = '';
     return [status.dataset.status, status.textContent, window.dctBusy];
   }
-  if (Date.now() - started > timeout * 1000) throw new Error(`no result of ${task} after ${timeout} s`);
+  if (Date.now() - started > timeout * 1000) {
+    const busy = document.querySelector(`#${task}-form .busy`).textContent;
+    throw new Error(`no result of ${task} after ${timeout} s (${busy ? `still busy: ${busy}` : 'never busy'})`);
+  }
   await new Promise((resolve) => setTimeout(resolve, 10));
 }
 """

@@ -729,8 +729,12 @@ def main(engine_name, only=""):
                 # A browser whose own process died (WebKitGTK's web process
                 # has, rarely, under xvfb) says nothing of the page: a fresh
                 # one runs the case once more, and a second failure counts.
-                if attempt == 1 and not alive():
-                    print(f"note  the browser ended during {name} ({error}); the case runs again in a fresh one")
+                # WebKitGTK's, again rarely, may also stop answering a run
+                # (seen only there, on a busy machine): the same.
+                silent = engine_name == "webkitgtk" and "no result of " in str(error)
+                if attempt == 1 and (silent or not alive()):
+                    what = "gave no result" if silent else "ended"
+                    print(f"note  the browser {what} during {name} ({error}); the case runs again in a fresh one")
                     try:
                         engine.quit()
                     except Exception:  # it is gone already
