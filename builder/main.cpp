@@ -307,11 +307,6 @@ bool looks_like_dictionary(std::string_view head) {
   return head.substr(0, dictformat::TOTAL_OFFSET).find_first_not_of('\0') == std::string_view::npos;
 }
 
-// A text file has no zero byte near its start; a dictionary and a program do.
-constexpr std::size_t LOOKED_AT = 4096;
-
-bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
-
 bool refuse_foreign_output(const cli::Output& output, const char* output_path) {
   if (output.may_write_over(looks_like_dictionary)) return false;
   cli::report(
@@ -322,7 +317,7 @@ bool refuse_foreign_output(const cli::Output& output, const char* output_path) {
 }
 
 bool refuse_binary_dropped(const cli::Output& dropped, const char* dropped_path) {
-  if (dropped.may_write_over(looks_like_text)) return false;
+  if (dropped.may_write_over(cli::looks_like_text)) return false;
   cli::report(
       "%s is not a text file (a dictionary or a program?), so it is left as it is. --force writes the words "
       "left out over it anyway.\n",
@@ -384,7 +379,7 @@ int run(int argc, char** argv) {
   }
   cli::Output dropped_output;
   if (request->dropped) {
-    if (const int error = dropped_output.open(request->dropped, true, LOOKED_AT); error != 0) {
+    if (const int error = dropped_output.open(request->dropped, true, cli::TEXT_LOOK); error != 0) {
       cli::report_system_error("Error opening dropped-words file", error);
       std::fclose(input);
       return 1;

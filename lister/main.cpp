@@ -58,13 +58,8 @@ struct Ending {
   bool listed = false;
 };
 
-// A text file has no zero byte near its start; a dictionary and a program do.
-constexpr std::size_t LOOKED_AT = 4096;
-
-bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
-
 bool refuse_binary_output(const cli::Output& output, const char* output_path) {
-  if (output.may_write_over(looks_like_text)) return false;
+  if (output.may_write_over(cli::looks_like_text)) return false;
   cli::report(
       "%s is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
       "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
@@ -146,7 +141,7 @@ Ending list(int argc, char** argv) {
   }
   // Text mode: the listing takes the host's line ends.
   cli::Output listing_file;
-  if (listing_file.open(output_path, true, LOOKED_AT) != 0) {
+  if (listing_file.open(output_path, true, cli::TEXT_LOOK) != 0) {
     cli::report("Could not open %s\n", output_path);
     std::fclose(input);
     return {1};

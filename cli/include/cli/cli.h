@@ -117,6 +117,12 @@ bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, con
 // into it. Pipes, terminals and devices are allowed.
 bool refuse_own_stream(const FileIdentity& output, const char* output_path);
 
+// The text outputs (Wordsift's listing, Wordkiln's words left out) are
+// written only over a text file: one with no zero byte in its first
+// TEXT_LOOK bytes, which a dictionary and a program both have.
+constexpr std::size_t TEXT_LOOK = 4096;
+inline bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
+
 // An output opened to be written over but not yet cut: what it is and what
 // it holds are read from what was opened, never from its name, so a file
 // renamed over the name since a check cannot be the one written. At the end
