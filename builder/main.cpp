@@ -242,12 +242,14 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking, 
   cli::report("%s", unranked_hint(any_full, !request.ranks.empty()).c_str());
   const auto matches = ranking.matches();
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    const std::string source =
-        request.ranks[i] ? "rank file " + std::string(request.ranks[i]) : "the common English words";
-    cli::report("%c%s: %llu of its %llu words matched a word of the list\n", source[0] - 'a' + 'A',
-                source.c_str() + 1, static_cast<unsigned long long>(matches[i].second),
+    // The same words for a rank file and the built-in ranking, as a line's start and within it.
+    const std::string name = request.ranks[i] ? std::string(request.ranks[i]) : "";
+    const std::string line_start = request.ranks[i] ? "Rank file " + name : "The common English words";
+    const std::string within = request.ranks[i] ? "rank file " + name : "the common English words";
+    cli::report("%s: %llu of its %llu words matched a word of the list\n", line_start.c_str(),
+                static_cast<unsigned long long>(matches[i].second),
                 static_cast<unsigned long long>(matches[i].first));
-    if (matches[i].second == 0) cli::report("Warning: no word of %s is in the list\n", source.c_str());
+    if (matches[i].second == 0) cli::report("Warning: no word of %s is in the list\n", within.c_str());
   }
   cli::report("%s", list_warning(request.input, {written, out.not_letters, out.too_long}, head).c_str());
 }
