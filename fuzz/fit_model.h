@@ -3,9 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -30,6 +33,62 @@ inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 inline std::string upper(std::string word) {
   for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   return word;
+}
+
+// A rank file's text (UTF-8, its byte-order mark left out) as the words it
+// ranks, read line by line with a grammar of its own: each word once, upper
+// case, with its best merit; false at a line that is neither a word nor a
+// word and a number, or whose number is too large.
+inline bool read_ranks(const std::string& text, std::map<std::string, double>& ranks) {
+  static const std::regex number("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?");
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+      if (i < text.size() || !line.empty()) lines.push_back(line);
+      line.clear();
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  const auto letters = [](const std::string& w) { return !w.empty() && std::all_of(w.begin(), w.end(), is_letter); };
+  const auto take = [&ranks, &letters](const std::string& word, double merit) {
+    if (word.size() < 2 || word.size() > 15 || !letters(word)) return;
+    const auto [at, added] = ranks.insert({upper(word), merit});
+    if (!added) at->second = std::min(at->second, merit);
+  };
+  const auto trim = [](std::string t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.erase(0, 1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    return t;
+  };
+  enum { unknown, plain, scored } form = unknown;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const double place = static_cast<double>(n + 1);
+    if (letters(lines[n]) && form != scored) {
+      form = plain;
+      take(lines[n], place);
+      continue;
+    }
+    const std::string t = trim(lines[n]);
+    if (t.empty() || t[0] == '#') continue;
+    const std::size_t split = t.find_first_of(";, \t");
+    if (form == unknown) form = split == std::string::npos ? plain : scored;
+    if (form == plain) {
+      if (split != std::string::npos) return false;
+      take(t, place);
+      continue;
+    }
+    if (split == std::string::npos) return false;
+    std::string rest = trim(t.substr(split + 1));
+    rest = trim(rest.substr(0, rest.find(t[split])));
+    if (!std::regex_match(rest, number)) return false;
+    const double value = std::strtod(rest.c_str(), nullptr);
+    if (std::isinf(value)) return false;
+    take(t.substr(0, split), -value);
+  }
+  return true;
 }
 
 // The list as UTF-8 text, its byte-order mark left out. A repeat of a word

@@ -46,7 +46,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
   const std::string usage_with_options =
       "Usage: " + name +
-      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
+      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--summary FILE] [--force] [--help] [--version] [--] "
+      "input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -66,6 +67,9 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
       "                    by cause: full buckets (bucket by bucket, best first), not\n"
       "                    letters only, duplicates, longer than 15 letters\n"
+      "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
+      "                    (words kept and left out, by cause and bucket, rank\n"
+      "                    files and their matches, warnings, errors)\n"
       "  --force           write the dictionary over output.dct even when it is no\n"
       "                    dictionary (without it, a word list or a program there is\n"
       "                    left as it is: the two names may be swapped)\n"
@@ -881,7 +885,8 @@ TEST(Wordkiln, OutOfMemoryLeavesEveryOutputAsItWas) {
     rank += word + "\n";
   }
   std::string dont;
-  for (int i = 0; i < 1'000'000; ++i) dont += "don't\n";
+  // The words left out are kept as their bytes: more of them than the memory holds.
+  for (int i = 0; i < 3'000'000; ++i) dont += "don't\n";
   const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
   harness::RunOptions limited;
   limited.address_space_limit = 32L << 20;
