@@ -1,6 +1,8 @@
 // Wordkiln's fitting on arbitrary lists and rank files: the input is a list
 // (in UTF-8, or in UTF-16 after its byte-order mark), then up to two rank
-// files, each after a NUL NUL. The words kept, the words left out (by cause,
+// files, each after a NUL NUL. An input that starts with FF B N has a list
+// of about 2000 words of one bucket (B) before its own, so that small inputs
+// fill buckets: N tells how many (1990 to 2009) and in which case. The words kept, the words left out (by cause,
 // in order, as read) and each rank file's matches are exactly the model's,
 // which reads the list and the rank files in its own way.
 #include <cstdio>
@@ -39,6 +41,20 @@ std::string lines_of(const std::vector<std::string>& words) {
   return text;
 }
 
+// The words that fill a bucket of 4 to 15 letters: distinct, in increasing order.
+std::string filler(unsigned char bucket, unsigned char count) {
+  const int length = 4 + bucket % 12;
+  const char first = static_cast<char>((count & 0x80 ? 'a' : 'A') + bucket / 12 % 26);
+  std::string words;
+  for (int k = 0; k < 1990 + count % 20; ++k) {
+    std::string word(static_cast<std::size_t>(length), count & 0x40 ? 'a' : 'A');
+    word[0] = first;
+    for (int i = length - 1, n = k; n > 0; --i, n /= 26) word[static_cast<std::size_t>(i)] = static_cast<char>(word[static_cast<std::size_t>(i)] + n % 26);
+    words.append(word).push_back('\n');
+  }
+  return words;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string::npos || parts.size() == 3) break;
     at = end + 2;
   }
+  if (parts[0].size() >= 3 && static_cast<unsigned char>(parts[0][0]) == 0xFF)
+    parts[0] = filler(static_cast<unsigned char>(parts[0][1]), static_cast<unsigned char>(parts[0][2])) +
+               parts[0].substr(3);
   const std::string& list = parts[0];
 
   static WordStore store;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstddef>
@@ -95,10 +96,14 @@ inline bool read_ranks(const std::string& text, std::map<std::string, double>& r
 // held is a duplicate; a word offered to a full bucket takes the place of
 // the worst word held when it ranks above it, and is left out otherwise; a
 // repeat of a word left out is offered again.
+inline constexpr std::size_t MAX_RANKS = 4;
+
 inline Fitted fit(const std::string& list, const Ranks& ranks) {
   Fitted m;
+  if (ranks.size() > MAX_RANKS) std::abort();
+  // At most MAX_RANKS rank files: fixed merits keep the model quick enough to fuzz with.
   struct Word {
-    std::vector<double> merits;  // per rank file; a missing word is below all
+    std::array<double, MAX_RANKS> merits;  // per rank file; a missing word is below all, a missing file ties
     unsigned long long ordinal;
     std::string key, text;
     bool operator<(const Word& other) const {
@@ -108,15 +113,12 @@ inline Fitted fit(const std::string& list, const Ranks& ranks) {
   std::set<Word> held[dictformat::BUCKET_COUNT];
   std::set<std::string> held_keys[dictformat::BUCKET_COUNT];
   std::vector<std::pair<int, Word>> left;
-  std::string token;
-  for (const char c : list + " ") {
-    if (c != ' ' && c != '\r' && c != '\n') {
-      token += c;
-      continue;
-    }
-    const std::string t = token;
-    token.clear();
-    if (t.size() < 2) continue;
+  const auto separator = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+  for (std::size_t at = 0, end = 0; at < list.size(); at = end + 1) {
+    end = at;
+    while (end < list.size() && !separator(list[end])) ++end;
+    if (end - at < 2) continue;
+    const std::string t = list.substr(at, end - at);
     if (!std::all_of(t.begin(), t.end(), is_letter)) {
       if (std::any_of(t.begin(), t.end(), is_letter)) m.not_letters.push_back(t);
       continue;
@@ -133,9 +135,9 @@ inline Fitted fit(const std::string& list, const Ranks& ranks) {
       continue;
     }
     Word word{{}, m.offered[bucket]++, key, t};
-    for (const auto& rank : ranks) {
-      const auto found = rank.find(key);
-      word.merits.push_back(found == rank.end() ? std::numeric_limits<double>::infinity() : found->second);
+    for (std::size_t r = 0; r < ranks.size(); ++r) {
+      const auto found = ranks[r].find(key);
+      word.merits[r] = found == ranks[r].end() ? std::numeric_limits<double>::infinity() : found->second;
     }
     if (in.size() < 2000) {
       in.insert(word);
