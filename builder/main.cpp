@@ -437,10 +437,11 @@ bool refuse_binary(Told& told, const cli::Output& file, const char* path, const 
 
 // Opens a text output of the run, once, and refuses it as what it turned
 // out to be; false after its message.
+// The summary's lines end in a line feed alone on every host.
 bool open_text_output(Told& told, const Request& request, cli::Output& file, const char* path, const char* what,
                       const char* opening, const char* id, const char* written_as, const cli::FileIdentity& input,
                       const cli::FileIdentity& output, const cli::FileIdentity& other, const char* other_name) {
-  if (const int error = file.open(path, true, cli::TEXT_LOOK); error != 0) {
+  if (const int error = file.open(path, &file != &told.summary_output, cli::TEXT_LOOK); error != 0) {
     told.system_error(opening, id, error);
     return false;
   }
