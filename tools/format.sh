@@ -36,8 +36,8 @@ fi
 "$format" --dump-config >/dev/null || { echo "format: $format cannot read .clang-format" >&2; exit 2; }
 
 files=$(git ls-files '*.cpp' '*.h') || { echo "format: the files are those git tracks: run it in a git checkout" >&2; exit 2; }
-# Written by tools/make-english-data.py, whose layout it is.
-files=$(printf '%s\n' "$files" | grep -v -x 'builder/english_data.cpp')
+# The generated folder is laid out by tools/make-english-data.py.
+files=$(printf '%s\n' "$files" | grep -v '^builder/generated/')
 
 set -f
 IFS='
