@@ -7,7 +7,8 @@
 namespace cli {
 
 bool same_identity(const FileIdentity& first, const FileIdentity& second) {
-  return first.known && second.known && first.device == second.device && first.index == second.index;
+  return first.known && second.known && first.device == second.device && first.index == second.index &&
+         first.missing == second.missing;
 }
 
 bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path,
