@@ -417,7 +417,10 @@ int run(int argc, char** argv, Told& told) {
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   const cli::FileIdentity named_input = cli::identify_path(input_path);
   if (cli::refuse_same_file(named_input, named_output, output_path, &told) ||
-      cli::refuse_own_stream(named_output, output_path, &told))
+      cli::refuse_own_stream(named_output, output_path, &told) ||
+      cli::refuse_device(output_path, "the dictionary", request->force, told) ||
+      (request->dropped && cli::refuse_device(request->dropped, "the words left out", request->force, told)) ||
+      (told.summary_path && cli::refuse_device(told.summary_path, "the summary", request->force, told)))
     return 1;
   const cli::FileIdentity named_dropped =
       request->dropped ? cli::identify_path(request->dropped) : cli::FileIdentity{};

@@ -1030,3 +1030,29 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows opens a device for such a name, in any folder and with any
+// extension: the dictionary would go nowhere.
+TEST(Wordkiln, WindowsDeviceNamesAreRefusedUnlessForced) {
+  const std::vector<routes::Route> table = {
+      {"the dictionary named NUL.DCT", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 1, "",
+       "NUL.DCT names the Windows device NUL, not a file: Windows would send the dictionary there and keep "
+       "nothing. Choose another name, or give --force to write to the device on purpose.\n",
+       {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+      {"the words left out named com1.txt", Program::wordkiln, {{"w.txt", "cat\n"}},
+       {"--dropped", "com1.txt", "w.txt", "o.dct"}, 1, "",
+       "com1.txt names the Windows device COM1, not a file: Windows would send the words left out there and keep "
+       "nothing. Choose another name, or give --force to write to the device on purpose.\n",
+       {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+      {"NUL.DCT on purpose", Program::wordkiln, {{"w.txt", "cat\n"}}, {"--force", "w.txt", "nul.dct"}, 0,
+       host_text("Encoding complete!\n"), "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+      {"elsewhere NUL.DCT is a file", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 0,
+       host_text("Encoding complete!\n"), "",
+       {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}}, {}, routes::Hosts::posix},
+  };
+  routes::run_all(table);
+}
+
+}  // namespace

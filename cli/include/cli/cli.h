@@ -208,6 +208,15 @@ const char* output_error_text(int error);
 // 0, or its error (and then which it was).
 int commit_all(std::initializer_list<Output*> outputs, std::size_t& failed);
 
+// The DOS and Windows device a file name stands for, whatever its folder,
+// case and extension ("NUL", "COM1", "CLOCK$"), or nothing: such a name
+// opens the device, never a file.
+const char* device_name(std::string_view path);
+
+// On Windows, when path names a device and force is not set: says so and
+// gives true, with the summary's error line. Elsewhere such names are files.
+bool refuse_device(const char* path, const char* what, bool force, Summary& summary);
+
 // Another file of the run that a text output must not be, by the name a
 // message gives it ("input", "rank file").
 struct OtherFile {
