@@ -560,6 +560,10 @@ int run(int argc, char** argv, Told& told) {
 int start(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
+  if (!cli::keep_storage_for_the_end()) {
+    cli::report("Out of memory\n");
+    return 1;
+  }
   int status = 1;
   Told told;
   // The fitting's containers and the rank files' words may want more than

@@ -47,6 +47,13 @@ int check_standard_output(int status);
 // be done. Called first in main.
 void guard_standard_descriptors();
 
+// Sets storage aside for the end of a run that runs out of it: when an
+// allocation fails, the storage goes back so that the std::bad_alloc can be
+// thrown and "Out of memory" said, instead of the run ending at once. False
+// when not even that storage can be had: the run should end there, with
+// "Out of memory". Called first in main.
+bool keep_storage_for_the_end();
+
 // Ignores SIGXFSZ where the host has it: a write beyond the file-size
 // limit then fails with EFBIG and is reported as a full disk is, instead of
 // ending the run without a word. Called first in main.
