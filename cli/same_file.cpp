@@ -13,17 +13,18 @@ bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, con
   return true;
 }
 
+const char* own_stream(const FileIdentity& output) {
+  if (!output.regular) return nullptr;
+  if (same_identity(output, identify_stream(stdout))) return "standard output";
+  if (same_identity(output, identify_stream(stderr))) return "standard error";
+  return nullptr;
+}
+
 bool refuse_own_stream(const FileIdentity& output, const char* output_path) {
-  if (!output.regular) return false;
-  if (same_identity(output, identify_stream(stdout))) {
-    report("Output is the same file as standard output: %s\n", output_path);
-    return true;
-  }
-  if (same_identity(output, identify_stream(stderr))) {
-    report("Output is the same file as standard error: %s\n", output_path);
-    return true;
-  }
-  return false;
+  const char* stream = own_stream(output);
+  if (!stream) return false;
+  report("Output is the same file as %s: %s\n", stream, output_path);
+  return true;
 }
 
 }  // namespace cli

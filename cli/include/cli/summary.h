@@ -3,8 +3,11 @@
 // Its words are names, never sentences: a message may be reworded freely.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "cli/cli.h"
 
 namespace cli {
 
@@ -32,5 +35,40 @@ class Summary {
 
 // value as a JSON string, quotes included.
 std::string json_string(std::string_view value);
+
+// Another file of the run, and what the messages call it ("input",
+// "output", "game file").
+struct RunFile {
+  const char* path;
+  const char* what;
+};
+
+// The file --summary names: an output as the others are, opened before
+// any of them and checked on what was opened, and written at the end of
+// the run, in binary (a line feed alone ends each line, on every host).
+class SummaryFile {
+ public:
+  // Opens path and refuses it, after its message, when it is one of
+  // others, the regular file of standard output or standard error, or
+  // (unless force) no text file; can_force: the program has --force, and
+  // the message says so. An open that fails is "Error opening summary
+  // file: REASON". False after any of these: nothing is to be written.
+  bool open(const char* path, std::span<const RunFile> others, bool force, bool can_force);
+
+  // The refusal of a file opened after this one, on what was opened: true
+  // after its message when it is this file, which is then not written.
+  bool refuse_same(const FileIdentity& other, const char* what);
+
+  bool is_open() const { return open_; }
+
+  // Writes the lines over the file and closes it; false after "Error
+  // writing summary file: REASON".
+  bool write(const Summary& summary);
+
+ private:
+  Output output_;
+  const char* path_ = nullptr;
+  bool open_ = false;
+};
 
 }  // namespace cli
