@@ -74,8 +74,7 @@ else()
   # compressed without a time stamp, the licence in Debian's copyright format.
   set(deb ${PROJECT_BINARY_DIR}/debian)
   # A text as a field's continuation lines: each line indented, a blank one as " .".
-  function(dct_copyright_text file variable)
-    file(READ ${PROJECT_SOURCE_DIR}/${file} text)
+  function(dct_copyright_field text variable)
     string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
     string(REGEX REPLACE "\n+$" "" text "${text}")
     string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
@@ -83,14 +82,27 @@ else()
     string(REPLACE "\n" "\n " text "${text}")
     set(${variable} "${text}" PARENT_SCOPE)
   endfunction()
-  dct_copyright_text(LICENSE license)
-  # Wordkiln's table of common English words is made from SCOWL, under its own notice.
-  dct_copyright_text(NOTICE notice)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  dct_copyright_field("${license}" license)
+  # NOTICE holds the notices of others' work, each after a line of "=" but
+  # the first: Wordkiln's table of common English words is made from SCOWL,
+  # and its table of letters from Unicode's data, each under its own notice.
+  file(READ ${PROJECT_SOURCE_DIR}/NOTICE notice)
+  string(FIND "${notice}" "\n========" unicode_start)
+  if(unicode_start EQUAL -1)
+    message(FATAL_ERROR "NOTICE has no line of \"=\" before the Unicode data's notice")
+  endif()
+  string(SUBSTRING "${notice}" ${unicode_start} -1 unicode_notice)
+  string(SUBSTRING "${notice}" 0 ${unicode_start} scowl_notice)
+  string(REGEX REPLACE "^\n=+\n+" "" unicode_notice "${unicode_notice}")
+  dct_copyright_field("${scowl_notice}" scowl_notice)
+  dct_copyright_field("${unicode_notice}" unicode_notice)
   file(WRITE ${deb}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"
     "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n\n"
-    "Files: builder/generated/english_data.cpp\nCopyright: 2000-2011 Kevin Atkinson\nLicense: SCOWL\n ${notice}\n")
+    "Files: builder/generated/english_data.cpp\nCopyright: 2000-2011 Kevin Atkinson\nLicense: SCOWL\n ${scowl_notice}\n\n"
+    "Files: builder/generated/letters_data.cpp\nCopyright: 1991-2021 Unicode, Inc.\nLicense: Unicode-DFS-2016\n ${unicode_notice}\n")
   # The Debian changelog's one entry carries the date of this version's entry
   # in CHANGELOG.md, which must be there.
   file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md entry
