@@ -11,22 +11,45 @@ namespace wordkiln {
 
 using namespace dictformat;
 
-Fitter::Fitter(WordStore& store, Ranking& ranking, bool keep_dropped)
-    : store_(store), ranking_(ranking), keep_dropped_(keep_dropped) {}
+bool starts_with_capital(std::string_view as_read) {
+  if (as_read.empty()) return false;
+  const auto first = static_cast<unsigned char>(as_read[0]);
+  if (first < 0x80) return first >= 'A' && first <= 'Z';
+  // U+00C0 to U+00DE, but the multiplication sign U+00D7.
+  const auto second = as_read.size() > 1 ? static_cast<unsigned char>(as_read[1]) : 0u;
+  return first == 0xC3 && second >= 0x80 && second <= 0x9E && second != 0x97;
+}
 
-void Fitter::token(const char* text, std::size_t length, bool letters_only, bool any_letter) {
+Fitter::Fitter(WordStore& store, Ranking& ranking, bool keep_dropped, LetterRule rule)
+    : store_(store), ranking_(ranking), keep_dropped_(keep_dropped), rule_(rule) {}
+
+void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool letters_only, bool any_letter) {
   if (length < MIN_WORD_LENGTH) return;
-  if (!letters_only) {
-    if (!any_letter) return;
-    ++left_out_.not_letters;
-    // Shown as messages show them: the file stays text.
-    if (keep_dropped_) dropped_.not_letters.append(cli::shown_bytes({text, length})).push_back('\n');
-  } else if (length > MAX_WORD_LENGTH) {
+  const std::string_view as_read(text, kept);
+  if (letters_only) {
+    if (length <= MAX_WORD_LENGTH) return word(text, static_cast<int>(length), as_read, false);
     ++left_out_.too_long;
-    if (keep_dropped_) dropped_.too_long.append(text, length).push_back('\n');
-  } else {
-    word(text, static_cast<int>(length));
+    if (keep_dropped_) dropped_.too_long.append(as_read).push_back('\n');
+    return;
   }
+  // Letters beyond A to Z, spelled in A to Z by the rule.
+  if (rule_ != LetterRule::a_z && kept == length &&
+      std::any_of(as_read.begin(), as_read.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+      spell_in_a_to_z(as_read, rule_, spelling_)) {
+    ++spelled_.words;
+    spelled_.umlauts += rule_ == LetterRule::fold && has_umlaut(as_read);
+    if (spelling_.size() < MIN_WORD_LENGTH) return;
+    if (spelling_.size() <= MAX_WORD_LENGTH)
+      return word(spelling_.data(), static_cast<int>(spelling_.size()), as_read, true);
+    ++spelled_.too_long;
+    ++left_out_.too_long;
+    if (keep_dropped_) dropped_.too_long.append(as_read).push_back('\n');
+    return;
+  }
+  if (!any_letter && (rule_ == LetterRule::a_z || !holds_letter(as_read))) return;
+  ++left_out_.not_letters;
+  // Shown as messages show them: the file stays text.
+  if (keep_dropped_) dropped_.not_letters.append(cli::shown_bytes(as_read)).push_back('\n');
 }
 
 std::vector<std::uint16_t>::iterator Fitter::place_of(int bucket, Bucket& b, const Key& key) const {
@@ -39,43 +62,52 @@ bool Fitter::ranks_above(const Ranked& a, const Ranked& b) const {
   return order != 0 ? order < 0 : a.ordinal < b.ordinal;
 }
 
-void Fitter::word(const char* text, int length) {
-  const int bucket = bucket_index(length, letter_code(text[0]));
+void Fitter::word(const char* letters, int length, std::string_view as_read, bool spelled) {
+  const int bucket = bucket_index(length, letter_code(letters[0]));
   Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
   unsigned char record[RECORD_BUFFER_SIZE] = {};
-  pack_word(text, length - 1, record);
+  pack_word(letters, length - 1, record);
   const Key key = key_of(bucket, record);
+  if (!names_.empty() && starts_with_capital(as_read) && std::binary_search(names_.begin(), names_.end(), key)) {
+    ++left_out_.names;
+    if (keep_dropped_) dropped_.names.append(as_read).push_back('\n');
+    return;
+  }
   const auto place = place_of(bucket, b, key);
   if (place != b.by_key.end() && key_at(bucket, *place) == key) {
     ++left_out_.duplicate;
-    if (keep_dropped_) dropped_.duplicate.append(text, static_cast<std::size_t>(length)).push_back('\n');
+    spelled_.repeats += spelled;
+    if (keep_dropped_) dropped_.duplicate.append(as_read).push_back('\n');
     return;
   }
   const std::size_t size = record_bytes(bucket);
   const bool ranked = !ranking_.empty();
   // Until its bucket is full, a word's rank is not looked at: the end tells which words the list has.
-  Ranked newcomer{
-      b.offered++, ranked && b.count == BUCKET_CAPACITY ? ranking_.find(key) : Ranking::NONE, 0, {}};
-  if (keep_dropped_) std::memcpy(newcomer.text.data(), text, static_cast<std::size_t>(length));
+  Ranked newcomer{b.offered++, ranked && b.count == BUCKET_CAPACITY ? ranking_.find(key) : Ranking::NONE,
+                  static_cast<std::uint32_t>(b.texts.size()), 0, static_cast<std::uint16_t>(std::min<std::size_t>(as_read.size(), UINT16_MAX))};
+  const bool keep_text = keep_dropped_ && ranked;
+  if (keep_text) b.texts.append(as_read.substr(0, newcomer.text_length));
   if (b.count < BUCKET_CAPACITY) {
     std::memcpy(store_.record(bucket, b.count), record, size);
     b.by_key.insert(place, b.count);
-    if (keep_dropped_ && ranked) b.texts.push_back(newcomer.text);
+    if (keep_text) b.text_at.push_back(newcomer.text_at);
     ++b.count;
     return;
   }
   ++left_out_.full_bucket;
   if (!ranked) {
-    if (keep_dropped_) b.left.append(text, static_cast<std::size_t>(length)).push_back('\n');
+    if (keep_dropped_) b.left.append(as_read).push_back('\n');
     return;
   }
   const auto worse = [this](const Ranked& x, const Ranked& y) { return ranks_above(x, y); };
   if (b.heap.empty()) {
     // Full just now: its words, in list order, ranked once.
-    for (std::uint16_t slot = 0; slot < b.count; ++slot)
-      b.heap.push_back(
-          {slot, ranking_.find(key_at(bucket, slot)), slot, keep_dropped_ ? b.texts[slot] : Text{}});
-    std::vector<Text>().swap(b.texts);
+    for (std::uint16_t slot = 0; slot < b.count; ++slot) {
+      const std::uint32_t at = keep_text ? b.text_at[slot] : 0;
+      const std::uint32_t end = keep_text && slot + 1u < b.count ? b.text_at[slot + 1u] : newcomer.text_at;
+      b.heap.push_back({slot, ranking_.find(key_at(bucket, slot)), at, slot, static_cast<std::uint16_t>(end - at)});
+    }
+    std::vector<std::uint32_t>().swap(b.text_at);
     std::make_heap(b.heap.begin(), b.heap.end(), worse);
   }
   if (!ranks_above(newcomer, b.heap.front())) {
@@ -120,12 +152,11 @@ void Fitter::finish() {
       std::sort(b.ranked_left.begin(), b.ranked_left.end(),
                 [this](const Ranked& x, const Ranked& y) { return ranks_above(x, y); });
       for (const Ranked& r : b.ranked_left)
-        dropped_.full_bucket.append(r.text.data(), static_cast<std::size_t>(bucket_length(bucket)))
-            .push_back('\n');
+        dropped_.full_bucket.append(b.texts, r.text_at, r.text_length).push_back('\n');
       dropped_.full_bucket += b.left;
     }
     // Only the counts are wanted after this.
-    b = Bucket{b.offered, b.count, {}, {}, {}, {}, {}};
+    b = Bucket{b.offered, b.count, {}, {}, {}, {}, {}, {}};
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/utf8.h"
+#include "generated/letters_data.h"
 
 namespace wordkiln {
 
@@ -12,13 +13,50 @@ using namespace dictformat;
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
-// A read of UTF-16 decodes to at most 1.5 times its bytes, and a few more.
-constexpr std::size_t TEXT_BYTES = READ_CHUNK + READ_CHUNK / 2 + 16;
+// A read of a single-byte encoding makes at most three bytes of each, and a
+// read of UTF-16 at most 1.5 times its bytes, and a few more.
+constexpr std::size_t TEXT_BYTES = 3 * READ_CHUNK + 16;
+
+struct Named {
+  std::string_view name;
+  Encoding encoding;
+};
+constexpr Named ENCODINGS[] = {
+    {"utf-8", Encoding::utf8},          {"utf-16le", Encoding::utf16le},       {"utf-16be", Encoding::utf16be},
+    {"windows-1252", Encoding::windows_1252}, {"iso-8859-1", Encoding::iso_8859_1}, {"iso-8859-15", Encoding::iso_8859_15},
+    {"cp437", Encoding::cp437},         {"cp850", Encoding::cp850},
+};
+
+const char32_t* table_of(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::windows_1252:
+      return letters_data::WINDOWS_1252;
+    case Encoding::iso_8859_1:
+      return letters_data::ISO_8859_1;
+    case Encoding::iso_8859_15:
+      return letters_data::ISO_8859_15;
+    case Encoding::cp437:
+      return letters_data::CP437;
+    case Encoding::cp850:
+      return letters_data::CP850;
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace
 
-ListReader::ListReader(std::FILE* input)
-    : input_(input), raw_(new unsigned char[READ_CHUNK]), text_(new unsigned char[TEXT_BYTES + 1]) {}
+const Encoding* encoding_named(std::string_view name) {
+  for (const Named& named : ENCODINGS)
+    if (named.name == name) return &named.encoding;
+  return nullptr;
+}
+
+ListReader::ListReader(std::FILE* input, Encoding encoding)
+    : input_(input),
+      encoding_(encoding),
+      raw_(new unsigned char[READ_CHUNK]),
+      text_(new unsigned char[TEXT_BYTES + 1]) {}
 
 IntakeResult ListReader::result() const {
   return std::ferror(input_) ? IntakeResult::read_error : IntakeResult::ok;
@@ -35,18 +73,80 @@ std::span<unsigned char> ListReader::next() {
     started_ = true;
     // fread fills the whole read unless the input ends, so a byte-order
     // mark is always wholly inside the first one.
-    if (got >= 2 && ((text[0] == 0xFF && text[1] == 0xFE) || (text[0] == 0xFE && text[1] == 0xFF))) {
+    const bool little = got >= 2 && text[0] == 0xFF && text[1] == 0xFE;
+    const bool big = got >= 2 && text[0] == 0xFE && text[1] == 0xFF;
+    const bool named = encoding_ == Encoding::utf16le || encoding_ == Encoding::utf16be;
+    if ((little || big) && (encoding_ == Encoding::bytes || encoding_ == Encoding::automatic || named)) {
       utf16_ = true;
-      big_endian_ = text[0] == 0xFE;
+      big_endian_ = big;
       raw_size_ = got - 2;
       std::memcpy(raw_.get(), text + 2, raw_size_);
       return next_utf16();
     }
+    if (named) {
+      utf16_ = true;
+      big_endian_ = encoding_ == Encoding::utf16be;
+      raw_size_ = got;
+      std::memcpy(raw_.get(), text, raw_size_);
+      return next_utf16();
+    }
     if (got >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) from = 3;
+  }
+  if (encoding_ == Encoding::automatic && !found_1252_ && !utf8_so_far(text + from, got - from)) found_1252_ = true;
+  if (found_1252_ || table_of(encoding_)) {
+    std::memcpy(raw_.get(), text + from, got - from);
+    const std::span<unsigned char> made = from_single_bytes(raw_.get(), got - from);
+    if (!made.empty() || ended_) return made;
+    return next();
   }
   // A list of a byte-order mark alone ends here.
   if (from == got && !ended_) return next();
   return {text + from, got - from};
+}
+
+bool ListReader::utf8_so_far(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char byte = bytes[i];
+    if (continuing_ > 0) {
+      if (byte < low_ || byte > high_) return beyond_ascii_;
+      low_ = 0x80, high_ = 0xBF;
+      if (--continuing_ == 0) beyond_ascii_ = true;
+      continue;
+    }
+    if (byte < 0x80) continue;
+    // The second byte's range: no overlong form, no surrogate, nothing past U+10FFFF.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      continuing_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      continuing_ = 2;
+      low_ = byte == 0xE0 ? 0xA0 : 0x80;
+      high_ = byte == 0xED ? 0x9F : 0xBF;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      continuing_ = 3;
+      low_ = byte == 0xF0 ? 0x90 : 0x80;
+      high_ = byte == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      // Once a character beyond ASCII has been read as UTF-8, the list is
+      // UTF-8 with a stray byte, not Windows-1252.
+      return beyond_ascii_;
+    }
+  }
+  return true;
+}
+
+std::span<unsigned char> ListReader::from_single_bytes(const unsigned char* bytes, std::size_t size) {
+  const char32_t* table = found_1252_ ? letters_data::WINDOWS_1252 : table_of(encoding_);
+  unsigned char* out = text_.get();
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char byte = bytes[i];
+    if (byte < 0x80) {
+      *out++ = byte;
+    } else {
+      const char32_t point = table[byte - 0x80];
+      out = cli::put_utf8(point != 0 ? point : REPLACEMENT, out);
+    }
+  }
+  return {text_.get(), static_cast<std::size_t>(out - text_.get())};
 }
 
 unsigned char* ListReader::put_unit(unsigned unit, unsigned char* out) {
@@ -99,8 +199,8 @@ std::span<unsigned char> ListReader::next_utf16() {
   return {text, static_cast<std::size_t>(out - text)};
 }
 
-IntakeResult collect_words(std::FILE* input, WordStore& store, Skipped& skipped) {
-  return scan_tokens(input, false, [&](const Token& token) {
+IntakeResult collect_words(ListReader& reader, WordStore& store, Skipped& skipped) {
+  return scan_tokens(reader, false, [&](const Token& token) {
     ++skipped.tokens;
     const int letter = LETTER_CODES.code[static_cast<unsigned char>(token.text[0])];
     if (token.length >= MIN_WORD_LENGTH && token.length <= MAX_WORD_LENGTH && letter >= 0) {

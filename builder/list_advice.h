@@ -36,7 +36,8 @@ const char* separator_of(const ListHead& head);
 // The warning lines for the list, or nothing when the run needs none.
 std::string list_warning(std::string_view list_path, const FitCounts& counts, const ListHead& head);
 
-// The line for full buckets that nothing ranked: they kept the list's first words.
-std::string unranked_hint(bool any_full_bucket, bool ranked);
+// The line for full buckets that nothing ranked: they kept the list's first
+// words. The built-in English ranking is named only for a list in English.
+std::string unranked_hint(bool any_full_bucket, bool ranked, bool english);
 
 }  // namespace wordkiln

@@ -1,6 +1,7 @@
 // Wordkiln: turns a plain word list into the game's packed dictionary file.
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -120,15 +121,15 @@ bool report_words(Told& told, const WordStore& in, const WordsWritten& written) 
   return false;
 }
 
-enum Option { FIT, ENGLISH, RANK, DROPPED, SUMMARY, FORCE, HELP, VERSION };
-constexpr cli::KnownOption OPTIONS[] = {{"fit", false},    {"english", false}, {"rank", true},
-                                        {"dropped", true}, {"summary", true},  {"force", false},
-                                        {"help", false},   {"version", false}};
+enum Option { FIT, ENGLISH, RANK, DROPPED, LETTERS, ENCODING, KEEP_NAMES, SUMMARY, FORCE, HELP, VERSION };
+constexpr cli::KnownOption OPTIONS[] = {
+    {"fit", false},      {"english", false}, {"rank", true},   {"dropped", true}, {"letters", true},
+    {"encoding", true},  {"keep-names", false}, {"summary", true},  {"force", false}, {"help", false},   {"version", false}};
 
 void report_usage(const char* name) {
   cli::report(
-      "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--summary FILE] [--force] [--help] "
-      "[--version] [--] input.txt output.dct\n",
+      "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--letters RULE] [--encoding NAME] "
+      "[--keep-names] [--summary FILE] [--force] [--help] [--version] [--] input.txt output.dct\n",
       name);
 }
 
@@ -152,6 +153,22 @@ void print_help(const char* name) {
                            "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
                            "                    by cause: full buckets (bucket by bucket, best first), not\n"
                            "                    letters only, duplicates, longer than 15 letters\n"
+                           "  --letters RULE    with --fit: how a letter beyond A to Z is written in the\n"
+                           "                    game's A to Z: fold (the default) drops its marks, as\n"
+                           "                    French, Spanish, Italian and Portuguese players do (E for\n"
+                           "                    E with an accent, C for C with a cedilla, SS for sharp s,\n"
+                           "                    OE and AE for the ligatures); german does the same and\n"
+                           "                    writes A, O, U with umlauts as AE, OE, UE; a-z leaves\n"
+                           "                    such a word out\n"
+                           "  --encoding NAME   with --fit: the list's encoding: utf-8, utf-16le,\n"
+                           "                    utf-16be, windows-1252, iso-8859-1, iso-8859-15, or the\n"
+                           "                    DOS code pages cp437 and cp850; without it, UTF-16 is\n"
+                           "                    known by its byte-order mark, and a list that is not\n"
+                           "                    UTF-8 is read as windows-1252 (Notepad's \"ANSI\")\n"
+                           "  --keep-names      with --english: keep the words the list writes only with a\n"
+                           "                    capital (Aaron, IBM) while it has words in lower case too;\n"
+                           "                    without it they are left out as names and abbreviations,\n"
+                           "                    which word games do not take (Turkey stays: turkey is there)\n"
                            "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
                            "                    (words kept and left out, by cause and bucket, rank\n"
                            "                    files and their matches, warnings, errors)\n"
@@ -172,8 +189,19 @@ struct Request {
   bool fit = false;
   std::vector<const char*> ranks;  // in order; nullptr for the common English words
   const char* dropped = nullptr;
+  LetterRule letters = LetterRule::fold;
+  Encoding encoding = Encoding::automatic;
+  bool keep_names = false;
   bool force = false;
 };
+
+// A value an option takes, by its name; false after the message.
+bool read_letter_rule(std::string_view value, LetterRule& rule) {
+  if (value == "fold") return rule = LetterRule::fold, true;
+  if (value == "german") return rule = LetterRule::german, true;
+  if (value == "a-z") return rule = LetterRule::a_z, true;
+  return false;
+}
 
 // The options and the paths; nothing, after its message, when the
 // run ends with them.
@@ -211,6 +239,32 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status, Tol
       case DROPPED:
         request.fit = true;
         request.dropped = option.value.data();
+        break;
+      case LETTERS:
+        request.fit = true;
+        if (!read_letter_rule(option.value, request.letters)) {
+          cli::report("%s: --letters takes fold, german or a-z, not %s\n", name, option.value.data());
+          report_usage(name);
+          told.error("option").text("option", "--letters");
+          return std::nullopt;
+        }
+        break;
+      case ENCODING:
+        request.fit = true;
+        if (const Encoding* encoding = encoding_named(option.value)) {
+          request.encoding = *encoding;
+        } else {
+          cli::report(
+              "%s: --encoding takes utf-8, utf-16le, utf-16be, windows-1252, iso-8859-1, iso-8859-15, cp437 or "
+              "cp850, not %s\n",
+              name, option.value.data());
+          report_usage(name);
+          told.error("option").text("option", "--encoding");
+          return std::nullopt;
+        }
+        break;
+      case KEEP_NAMES:
+        request.keep_names = true;
         break;
       case SUMMARY:
         told.summary_path = option.value.data();
@@ -259,7 +313,7 @@ bool read_rank_files(Told& told, const Request& request, const cli::FileIdentity
       return false;
     }
     long line = 0;
-    const RankResult result = ranking.add_file(file, line);
+    const RankResult result = ranking.add_file(file, line, request.letters);
     const int error = errno;
     std::fclose(file);
     switch (result) {
@@ -301,6 +355,51 @@ void report_list(Told& told, const char* input, const FitCounts& counts, const L
         .count("too_long", counts.too_long);
 }
 
+// The words the list writes only with a capital while it has words in lower
+// case too (Aaron, IBM; not Turkey beside turkey), in key order: a first
+// reading of the whole list.
+std::vector<Key> names_in(ListReader& reader, LetterRule rule) {
+  std::vector<Key> capitals, lower;
+  std::string spelled;
+  const auto add = [&](const Token& token) {
+    const std::string_view as_read(token.text, token.kept);
+    if (token.letters) {
+      spelled.assign(as_read);
+    } else if (rule == LetterRule::a_z || token.kept != token.length || !spell_in_a_to_z(as_read, rule, spelled)) {
+      return;
+    }
+    if (spelled.size() < dictformat::MIN_WORD_LENGTH || spelled.size() > dictformat::MAX_WORD_LENGTH) return;
+    unsigned char record[dictformat::RECORD_BUFFER_SIZE] = {};
+    dictformat::pack_word(spelled.data(), static_cast<int>(spelled.size()) - 1, record);
+    const int bucket = dictformat::bucket_index(static_cast<int>(spelled.size()), dictformat::letter_code(spelled[0]));
+    (starts_with_capital(as_read) ? capitals : lower).push_back(key_of(bucket, record));
+  };
+  if (scan_tokens(reader, false, add) != IntakeResult::ok || lower.empty()) return {};
+  for (std::vector<Key>* keys : {&capitals, &lower}) {
+    std::sort(keys->begin(), keys->end());
+    keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
+  }
+  std::vector<Key> names;
+  std::set_difference(capitals.begin(), capitals.end(), lower.begin(), lower.end(), std::back_inserter(names));
+  return names;
+}
+
+// Most of the commonest English words (the first tier of the built-in
+// ranking) are among the words kept: the list is English.
+bool looks_english(const WordStore& kept) {
+  int common = 0, found = 0;
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    const auto size = static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
+    for_each_english_word(bucket, [&](const unsigned char* record, int tier) {
+      if (tier != 1) return;
+      ++common;
+      for (std::size_t k = 0; k < kept.packed[bucket]; ++k)
+        if (std::memcmp(kept.records_of(bucket) + k * size, record, size) == 0) return static_cast<void>(++found);
+    });
+  }
+  return 2 * found >= common;
+}
+
 // What a fitting left out and kept, after the file is written, and what
 // the list's first bytes and the counts say the player may not expect.
 void report_fit(Told& told, const Request& request, const Fitter& fitter, Ranking& ranking,
@@ -323,12 +422,46 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       "Words left out: %llu for full buckets, %llu not letters only, %llu duplicates, %llu longer than 15 "
       "letters\n",
       out.full_bucket, out.not_letters, out.duplicate, out.too_long);
+  if (out.names != 0)
+    cli::report("Words left out as names or abbreviations, written only with a capital: %llu (--keep-names keeps "
+                "them)\n",
+                out.names);
   told.line("left_out")
       .count("full_bucket", out.full_bucket)
       .count("not_letters", out.not_letters)
       .count("duplicate", out.duplicate)
-      .count("too_long", out.too_long);
-  const std::string hint = unranked_hint(any_full, !request.ranks.empty());
+      .count("too_long", out.too_long)
+      .count("names", out.names);
+  const Spelled& spelled = fitter.spelled();
+  if (spelled.words != 0) {
+    cli::report("Words spelled in A to Z: %llu, of them %llu repeats of a word already in the list, %llu longer "
+                "than 15 letters\n",
+                spelled.words, spelled.repeats, spelled.too_long);
+    told.line("spelled")
+        .text("rule", request.letters == LetterRule::german ? "german" : "fold")
+        .count("words", spelled.words)
+        .count("repeats", spelled.repeats)
+        .count("too_long", spelled.too_long);
+  }
+  // Many words of the list hold letters that German writes otherwise.
+  if (spelled.umlauts >= 10 && spelled.umlauts * 50 >= written) {
+    cli::report(
+        "Warning: %llu words hold an A, O or U with an umlaut, spelled here as A, O and U; German spells them "
+        "AE, OE and UE, and --letters german writes them so.\n",
+        spelled.umlauts);
+    told.warning("umlauts").count("words", spelled.umlauts);
+  }
+  const bool english = looks_english(store);
+  const bool english_ranked =
+      std::find(request.ranks.begin(), request.ranks.end(), nullptr) != request.ranks.end();
+  if (english_ranked && !english) {
+    cli::report(
+        "Warning: the list does not look English: few of the commonest English words are in it, so --english "
+        "kept little of what a player of its language would keep. --rank FILE, with a list of its words by how "
+        "common they are, does that.\n");
+    told.warning("not_english");
+  }
+  const std::string hint = unranked_hint(any_full, !request.ranks.empty(), english);
   cli::report("%s", hint.c_str());
   if (!hint.empty()) told.warning("unranked_full_buckets");
   const auto matches = ranking.matches();
@@ -383,7 +516,7 @@ bool refuse_rank_file(Told& told, const Request& request, const cli::FileIdentit
 
 bool write_dropped(Told& told, cli::Output& file_to_write, const Dropped& dropped) {
   const int error = file_to_write.write_whole(
-      {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long});
+      {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long, dropped.names});
   if (error == 0) return true;
   told.system_error("Error writing dropped-words file", "write_dropped", error);
   return false;
@@ -502,18 +635,45 @@ int run(int argc, char** argv, Told& told) {
   }
   // Only a fitting needs one; it takes storage of its own.
   static std::optional<Fitter> fitter;
-  if (request->fit) fitter.emplace(store, ranking, request->dropped != nullptr);
+  if (request->fit) fitter.emplace(store, ranking, request->dropped != nullptr, request->letters);
+  const bool english = std::find(request->ranks.begin(), request->ranks.end(), nullptr) != request->ranks.end();
+  // Names are told from the whole list: it is read twice, where it can be.
+  bool names_told = false;
+  if (english && !request->keep_names && cli::identify_stream(input).regular && cli::can_seek(input)) {
+    ListReader first(input, request->encoding);
+    fitter->leave_out_names(names_in(first, request->letters));
+    names_told = true;
+    if (std::ferror(input) || !cli::seek(input, 0, SEEK_SET)) {
+      told.system_error("Error reading input file", "read_input", errno);
+      std::fclose(input);
+      return 1;
+    }
+  }
+  if (english && !request->keep_names && !names_told) {
+    cli::report(
+        "Names and abbreviations were not told from the rest: the list comes from a pipe, which is read only "
+        "once. Give it as a file to leave them out.\n");
+    told.warning("names_not_told");
+  }
+  ListReader reader(input, request->fit ? request->encoding : Encoding::bytes);
   const IntakeResult intake =
-      request->fit ? scan_tokens(input, request->dropped != nullptr,
+      request->fit ? scan_tokens(reader, request->dropped != nullptr,
                                  [](const Token& token) {
-                                   fitter->token(token.text, token.length, token.letters, token.any_letter);
+                                   fitter->token(token.text, token.length, token.kept, token.letters, token.any_letter);
                                  })
-                   : collect_words(input, store, skipped);
+                   : collect_words(reader, store, skipped);
   const int read_error = errno;
   std::fclose(input);
   if (intake == IntakeResult::read_error) {
     told.system_error("Error reading input file", "read_input", read_error);
     return 1;
+  }
+  // (A program is no list in any encoding: its warning says so.)
+  if (reader.found_windows_1252() && !head.program) {
+    cli::report(
+        "The list is not UTF-8: it was read as Windows-1252, as Windows Notepad saves \"ANSI\"; --encoding NAME "
+        "names its encoding if it is another.\n");
+    told.line("encoding").text("encoding", "windows-1252").flag("found", true);
   }
   if (request->fit) fitter->finish();
   const bool overflowed = !request->fit && report_overflow(told, store);

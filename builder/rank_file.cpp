@@ -71,23 +71,34 @@ enum class Form { unknown, plain, scored };
 // The lines of one file, in order, and the words they give.
 struct Lines {
   const RankWord& word;
+  LetterRule rule;
   Form form = Form::unknown;
   long number = 0;
   long& fault_line;
   RankResult fault = RankResult::ok;
+  std::string spelled;
 
-  void take_word(std::string_view text, double merit) const {
-    if (text.size() >= MIN_WORD_LENGTH && text.size() <= MAX_WORD_LENGTH)
-      word(text.data(), text.size(), merit);
+  // A word of letters, beyond A to Z too where the rule spells them.
+  bool is_word(std::string_view text) {
+    if (letters_only(text)) {
+      spelled.assign(text);
+      return true;
+    }
+    return rule != LetterRule::a_z && spell_in_a_to_z(text, rule, spelled);
+  }
+
+  void take_word(double merit) const {
+    if (spelled.size() >= MIN_WORD_LENGTH && spelled.size() <= MAX_WORD_LENGTH)
+      word(spelled.data(), spelled.size(), merit);
   }
 
   // A line's text, which a line end, a blank or a zero byte follows.
   void line(std::string_view whole) {
     ++number;
     if (fault != RankResult::ok) return;
-    if (!whole.empty() && form != Form::scored && letters_only(whole)) {
+    if (!whole.empty() && form != Form::scored && is_word(whole)) {
       form = Form::plain;
-      return take_word(whole, static_cast<double>(number));
+      return take_word(static_cast<double>(number));
     }
     const std::string_view text = trimmed(whole);
     if (text.empty() || text[0] == '#') return;
@@ -111,15 +122,15 @@ struct Lines {
       fault_line = number;
       return;
     }
-    if (letters_only(text.substr(0, split))) take_word(text.substr(0, split), -value);  // higher is better
+    if (is_word(text.substr(0, split))) take_word(-value);  // higher is better
   }
 };
 
 }  // namespace
 
-RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word) {
-  ListReader reader(input);
-  Lines lines{word, Form::unknown, 0, line};
+RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word, LetterRule rule) {
+  ListReader reader(input, rule == LetterRule::a_z ? Encoding::bytes : Encoding::automatic);
+  Lines lines{word, rule, Form::unknown, 0, line, RankResult::ok, {}};
   std::string carry;  // the line that the last read cut
   bool open = false, after_cr = false;
   for (std::span<unsigned char> chunk = reader.next(); !chunk.empty(); chunk = reader.next()) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "letters.h"
+
 namespace wordkiln {
 
 enum class RankResult {
@@ -23,8 +25,9 @@ using RankWord = std::function<void(const char* word, std::size_t length, double
 // ";,", tab and space) and a decimal number, highest best (the merit is the
 // number, negated). Lines end at CR, LF or CR LF; blank lines and lines
 // starting with '#' are skipped, and so are words that are not letters
-// only. On bad_line and out_of_range, line is the number of the line at
-// fault, and no word after it was given.
-RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word);
+// only; letters beyond A to Z are spelled in A to Z by the rule, as the
+// list's are, and the word is given so. On bad_line and out_of_range, line
+// is the number of the line at fault, and no word after it was given.
+RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word, LetterRule rule = LetterRule::a_z);
 
 }  // namespace wordkiln

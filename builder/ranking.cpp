@@ -7,13 +7,16 @@ namespace wordkiln {
 
 using namespace dictformat;
 
-RankResult Ranking::add_file(std::FILE* input, long& line) {
+RankResult Ranking::add_file(std::FILE* input, long& line, LetterRule rule) {
   begin_source();
-  return read_rank_file(input, line, [this](const char* word, std::size_t length, double merit) {
-    unsigned char record[RECORD_BUFFER_SIZE] = {};
-    pack_word(word, static_cast<int>(length) - 1, record);
-    add(key_of(bucket_index(static_cast<int>(length), letter_code(word[0])), record), merit);
-  });
+  return read_rank_file(
+      input, line,
+      [this](const char* word, std::size_t length, double merit) {
+        unsigned char record[RECORD_BUFFER_SIZE] = {};
+        pack_word(word, static_cast<int>(length) - 1, record);
+        add(key_of(bucket_index(static_cast<int>(length), letter_code(word[0])), record), merit);
+      },
+      rule);
 }
 
 void Ranking::make_entries() {

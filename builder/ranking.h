@@ -49,7 +49,7 @@ class Ranking {
   void add(const Key& key, double merit) { given_.push_back({key, merit, sources_ - 1}); }
   // Reads one more rank file as a source of its own. On bad_line and
   // out_of_range, line is the number of the line at fault.
-  RankResult add_file(std::FILE* input, long& line);
+  RankResult add_file(std::FILE* input, long& line, LetterRule rule = LetterRule::a_z);
 
   bool empty() const { return sources_ == 0; }
   // The entry of a word of the list, or NONE; the entry is then one the list has.

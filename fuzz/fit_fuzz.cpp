@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* input = open_text(list);
   FUZZ_CHECK(input != nullptr);
   FUZZ_CHECK(scan_tokens(input, true, [&fitter](const Token& t) {
-               fitter.token(t.text, t.length, t.letters, t.any_letter);
+               fitter.token(t.text, t.length, t.kept, t.letters, t.any_letter);
              }) == IntakeResult::ok);
   fitter.finish();
   std::fclose(input);

@@ -92,7 +92,8 @@ void check(const std::uint8_t* data, std::size_t size) {
       size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   FUZZ_CHECK(input != nullptr);
   Skipped skipped;
-  FUZZ_CHECK(collect_words(input, store, skipped) == IntakeResult::ok);
+  ListReader reader(input);
+  FUZZ_CHECK(collect_words(reader, store, skipped) == IntakeResult::ok);
   std::fclose(input);
 
   const dictformat::CountTable table = count_table_of(store);

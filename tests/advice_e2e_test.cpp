@@ -100,7 +100,8 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
   const std::string hint =
       "Each full bucket kept the first 2000 words of the list, in its order (of an alphabetical list, the "
       "start "
-      "of the alphabet): --english or --rank FILE keeps the most common words instead.\n";
+      "of the alphabet): --rank FILE, with a list of its words by how common they are, keeps the most common "
+      "words instead.\n";
   const std::string full_summary =
       "Words written: 2000\nWords left out: 1 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
       "than "
@@ -132,16 +133,16 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
        encoded,
        summary(0, 3, 0) + none + "every word of the list was left out: 3" + not_letters + ".\n",
        {{"l.txt", contractions}, {"o.dct", empty}}},
-      {"accented words only, and words of letters beyond A to Z",
+      {"accented words only, and words of letters beyond A to Z, all left out",
        {{"l.txt", accented}},
-       {"--fit", "l.txt", "o.dct"},
+       {"--letters", "a-z", "l.txt", "o.dct"},
        0,
        encoded,
        summary(0, 2, 0) + none + "every word of the list was left out: 2" + not_letters + ".\n",
        {{"l.txt", accented}, {"o.dct", empty}}},
       {"no word of 2 to 15 letters A to Z",
        {{"l.txt", no_letters}},
-       {"--fit", "l.txt", "o.dct"},
+       {"--letters=a-z", "l.txt", "o.dct"},
        0,
        encoded,
        summary(0, 0, 0) + none + "the list has no word of 2 to 15 letters A to Z.\n",

@@ -176,13 +176,19 @@ TEST(ListAdvice, ADictionaryWithNoWordsSaysTheLikelyCause) {
     EXPECT_EQ(wordkiln::list_warning("GAME.EXE", c.counts, wordkiln::scan_head(c.head)), c.warning) << c.head;
 }
 
-TEST(ListAdvice, OnlyAnUnrankedFullBucketGetsTheHint) {
-  EXPECT_EQ(
-      wordkiln::unranked_hint(true, false),
+TEST(ListAdvice, OnlyAnUnrankedFullBucketGetsTheHintAndEnglishOnlyForAnEnglishList) {
+  const std::string start =
       "Each full bucket kept the first 2000 words of the list, in its order (of an alphabetical list, the "
-      "start of the alphabet): --english or --rank FILE keeps the most common words instead.\n");
-  EXPECT_EQ(wordkiln::unranked_hint(false, false), "");
-  EXPECT_EQ(wordkiln::unranked_hint(true, true), "");
+      "start of the alphabet): ";
+  EXPECT_EQ(wordkiln::unranked_hint(true, false, true),
+            start + "--english or --rank FILE keeps the most common words instead.\n");
+  EXPECT_EQ(wordkiln::unranked_hint(true, false, false),
+            start + "--rank FILE, with a list of its words by how common they are, keeps the most common words "
+                    "instead.\n");
+  for (const bool english : {false, true}) {
+    EXPECT_EQ(wordkiln::unranked_hint(false, false, english), "");
+    EXPECT_EQ(wordkiln::unranked_hint(true, true, english), "");
+  }
 }
 
 }  // namespace

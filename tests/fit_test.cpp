@@ -75,7 +75,7 @@ class FitTest : public ::testing::Test {
     Fitter fitter(*store_, *ranking_, true);
     std::FILE* input = open_text(list);
     EXPECT_EQ(scan_tokens(input, true,
-                          [&](const Token& t) { fitter.token(t.text, t.length, t.letters, t.any_letter); }),
+                          [&](const Token& t) { fitter.token(t.text, t.length, t.kept, t.letters, t.any_letter); }),
               IntakeResult::ok);
     fitter.finish();
     std::fclose(input);

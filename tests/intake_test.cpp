@@ -80,7 +80,8 @@ void collect(const std::string& bytes, WordStore& store) {
   reset_store(store);
   std::FILE* input = open_bytes(bytes);
   Skipped skipped;
-  EXPECT_EQ(collect_words(input, store, skipped), IntakeResult::ok);
+  ListReader reader(input);
+  EXPECT_EQ(collect_words(reader, store, skipped), IntakeResult::ok);
   std::fclose(input);
 }
 
@@ -298,7 +299,8 @@ TEST_F(IntakeTest, AFailedReadIsReportedWithItsCause) {
   ASSERT_NE(input, nullptr);
   errno = 0;
   Skipped skipped;
-  EXPECT_EQ(collect_words(input, *store_, skipped), IntakeResult::read_error);
+  ListReader reader(input);
+  EXPECT_EQ(collect_words(reader, *store_, skipped), IntakeResult::read_error);
   EXPECT_EQ(errno, EIO);
   std::fclose(input);
 }

@@ -46,8 +46,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
   const std::string usage_with_options =
       "Usage: " + name +
-      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--summary FILE] [--force] [--help] [--version] [--] "
-      "input.txt output.dct\n";
+      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--letters RULE] [--encoding NAME] "
+      "[--keep-names] [--summary FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -67,6 +67,22 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
       "                    by cause: full buckets (bucket by bucket, best first), not\n"
       "                    letters only, duplicates, longer than 15 letters\n"
+      "  --letters RULE    with --fit: how a letter beyond A to Z is written in the\n"
+      "                    game's A to Z: fold (the default) drops its marks, as\n"
+      "                    French, Spanish, Italian and Portuguese players do (E for\n"
+      "                    E with an accent, C for C with a cedilla, SS for sharp s,\n"
+      "                    OE and AE for the ligatures); german does the same and\n"
+      "                    writes A, O, U with umlauts as AE, OE, UE; a-z leaves\n"
+      "                    such a word out\n"
+      "  --encoding NAME   with --fit: the list's encoding: utf-8, utf-16le,\n"
+      "                    utf-16be, windows-1252, iso-8859-1, iso-8859-15, or the\n"
+      "                    DOS code pages cp437 and cp850; without it, UTF-16 is\n"
+      "                    known by its byte-order mark, and a list that is not\n"
+      "                    UTF-8 is read as windows-1252 (Notepad's \"ANSI\")\n"
+      "  --keep-names      with --english: keep the words the list writes only with a\n"
+      "                    capital (Aaron, IBM) while it has words in lower case too;\n"
+      "                    without it they are left out as names and abbreviations,\n"
+      "                    which word games do not take (Turkey stays: turkey is there)\n"
       "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
       "                    (words kept and left out, by cause and bucket, rank\n"
       "                    files and their matches, warnings, errors)\n"
@@ -166,10 +182,12 @@ TEST(Wordkiln, FitCases) {
     std::string err;
   };
   const Case cases[] = {
+      // The list is no English: the built-in English ranking is not offered.
       {"no rank file: the first 2000", lines(q), {}, first_2000,
        full_line + summary(2000, 5, 0, 0, 0) +
            "Each full bucket kept the first 2000 words of the list, in its order (of an alphabetical list, the start "
-           "of the alphabet): --english or --rank FILE keeps the most common words instead.\n"},
+           "of the alphabet): --rank FILE, with a list of its words by how common they are, keeps the most common "
+           "words instead.\n"},
       {"a plain rank file", lines(q), {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}}, ranked_kept,
        full_line + summary(2000, 5, 0, 0, 0) + "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
       {"a scored file, then a plain one for its ties",
@@ -232,10 +250,14 @@ TEST(Wordkiln, EnglishRanksAtItsPlaceAmongRankFiles) {
   const std::string english_words = "79119";  // all the built-in ranking holds
   const std::string full_line =
       "Full bucket of length 5 starting with Q: 2001 words offered, 2000 kept, 1 left out\n";
+  // Its words of Q are no English list: --english says so after the counts.
   const std::string written =
       "Words written: 2000\n"
       "Words left out: 1 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
-      "letters\n";
+      "letters\n"
+      "Warning: the list does not look English: few of the commonest English words are in it, so --english kept "
+      "little of what a player of its language would keep. --rank FILE, with a list of its words by how common "
+      "they are, does that.\n";
   const std::string english_line =
       "The common English words: 5 of its " + english_words + " words matched a word of the list\n";
   const std::string rare_line = "Rank file rare.txt: 1996 of its 1996 words matched a word of the list\n";
@@ -286,12 +308,14 @@ TEST(Wordkiln, EnglishRanksAtItsPlaceAmongRankFiles) {
        rare_and({"QUAIL", "QUICK", "QUIRT", "QUOIN"}),
        full_line + written + rare_line + "Rank file late.txt: 3 of its 3 words matched a word of the list\n" +
            english_line},
-      {{"--english"},
+      {{"--english", "--keep-names"},
        "qaaaa Qaaab\n",
        {"qaaaa", "Qaaab"},
        "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
        "than 15 "
-       "letters\nThe common English words: 0 of its " +
+       "letters\nWarning: the list does not look English: few of the commonest English words are in it, so "
+       "--english kept little of what a player of its language would keep. --rank FILE, with a list of its words "
+       "by how common they are, does that.\nThe common English words: 0 of its " +
            english_words +
            " words matched a word of the list\nWarning: no word of the common English words is in the "
            "list\n"},
@@ -967,7 +991,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
         {"n.txt", "gnu\n"},
         {"o.dct", dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}, {bucket(3, 'E'), 1}},
                              "\x04\xC0\x71\x80\x65\x00"s)},
-        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":1,\"too_long\":1}\n"
+        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":1,\"too_long\":1,\"names\":0}\n"
                            "{\"kind\":\"source\",\"index\":0,\"english\":false,\"name\":\"r.txt\",\"words\":3,"
                            "\"matched\":2}\n"
                            "{\"kind\":\"source\",\"index\":1,\"english\":false,\"name\":\"n.txt\",\"words\":1,"
@@ -983,7 +1007,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
        "again.\n",
        {{"w.txt", "cat,dog,emu\n"},
         {"o.dct", no_words},
-        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":0,\"too_long\":0}\n"
+        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":0,\"too_long\":0,\"names\":0}\n"
                            "{\"kind\":\"warning\",\"warning\":\"no_words\",\"cause\":\"separator\","
                            "\"separator\":\"commas\"}\n",
                            0, 0, "whole")}}},
@@ -1053,6 +1077,92 @@ TEST(Wordkiln, WindowsDeviceNamesAreRefusedUnlessForced) {
        {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}}, {}, routes::Hosts::posix},
   };
   routes::run_all(table);
+}
+
+}  // namespace
+
+namespace {
+
+// Lists of other languages and encodings give the dictionary of the same
+// words written in A to Z as the language's players write them.
+TEST(Wordkiln, LettersBeyondAToZAreSpelledAsTheirPlayersSpellThem) {
+  struct Case {
+    const char* label;
+    std::string list;
+    std::vector<std::string> args;
+    std::string same_as;  // the plain list whose fitted dictionary it gives
+    std::string err_has;  // a line of standard error
+  };
+  const Case cases[] = {
+      {"French, marks dropped", "\xC3\xA9t\xC3\xA9 \xC3\xA9" "cole CAF\xC3\x89 na\xC3\xAFve \xC5\x92uvre \xC3\xA7" "a\n",
+       {"--fit"}, "ETE ECOLE CAFE NAIVE OEUVRE CA\n",
+       "Words spelled in A to Z: 6, of them 0 repeats of a word already in the list, 0 longer than 15 letters\n"},
+      {"German folded, and German as Germans write it", "Stra\xC3\x9F" "e M\xC3\xA4" "dchen \xC3\x96l \xC3\x9C" "bel\n",
+       {"--fit"}, "STRASSE MADCHEN OL UBEL\n", ""},
+      {"German as Germans write it", "Stra\xC3\x9F" "e M\xC3\xA4" "dchen \xC3\x96l \xC3\x9C" "bel\n",
+       {"--letters", "german"}, "STRASSE MAEDCHEN OEL UEBEL\n", ""},
+      {"letters with strokes, thorn and the Dutch ij", "\xC3\x98re \xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x9Eorn \xC4\xB3s \xC4\x91" "ak\n",
+       {"--fit"}, "ORE LODZ THORN IJS DAK\n", ""},
+      {"decomposed marks", "e\xCC\x81te\xCC\x81 cafe\xCC\x81\n", {"--fit"}, "ETE CAFE\n", ""},
+      {"a decomposed umlaut, as German writes it", "Ma\xCC\x88" "dchen\n", {"--letters", "german"}, "MAEDCHEN\n", ""},
+      {"Catalan's l with a middle dot", "col\xC2\xB7lecci\xC3\xB3 a\xC2\xB7" "b\n", {"--fit"}, "COLLECCIO\n",
+       "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"},
+      {"a-z leaves them out", "\xC3\xA9t\xC3\xA9 cat\n", {"--letters=a-z"}, "CAT\n",
+       "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"},
+      {"a spelled word that repeats one of the list", "ETE \xC3\xA9t\xC3\xA9 DOG\n", {"--fit"}, "ETE DOG\n",
+       "Words spelled in A to Z: 1, of them 1 repeats of a word already in the list, 0 longer than 15 letters\n"},
+      {"a word that writing out makes too long", "\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F ox\n",
+       {"--fit"}, "OX\n",
+       "Words spelled in A to Z: 1, of them 0 repeats of a word already in the list, 1 longer than 15 letters\n"},
+      {"an apostrophe or a hyphen is still no letter", "l'\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9-l\xC3\xA0 oui\n",
+       {"--fit"}, "OUI\n",
+       "Words left out: 0 for full buckets, 2 not letters only, 0 duplicates, 0 longer than 15 letters\n"},
+      {"Windows-1252, found", "\xE9t\xE9 caf\xE9 \x9C" "uvre\n", {"--fit"}, "ETE CAFE OEUVRE\n",
+       "The list is not UTF-8: it was read as Windows-1252, as Windows Notepad saves \"ANSI\"; --encoding NAME "
+       "names its encoding if it is another.\n"},
+      {"cp850, named", "\x82t\x82 \x87" "a \x99l\n", {"--encoding", "cp850"}, "ETE CA OL\n", ""},
+      {"cp437, named", "\x81" "ber \x84" "a\n", {"--encoding=cp437"}, "UBER AA\n", ""},
+      {"ISO 8859-15, named", "\xBDuvre \xE9t\xE9\n", {"--encoding", "iso-8859-15"}, "OEUVRE ETE\n", ""},
+      {"UTF-16 without a byte-order mark, named", "\xE9\0t\0\xE9\0 \0o\0x\0\n\0"s, {"--encoding", "utf-16le"},
+       "ETE OX\n", ""},
+      {"UTF-16 big-endian, named", "\0\xE9\0t\0\xE9\0\n"s, {"--encoding", "utf-16be"}, "ETE\n", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("l.txt", c.list);
+    dir.write("plain.txt", c.same_as);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"l.txt", "o.dct"});
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 0) << c.label << ": " << r.err;
+    EXPECT_EQ(r.out, host_text(kEncoded)) << c.label;
+    if (!c.err_has.empty()) {
+      EXPECT_NE(r.err.find(host_text(c.err_has)), std::string::npos) << c.label << ": " << r.err;
+    }
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "plain.txt", "plain.dct"}).status, 0) << c.label;
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("plain.dct"))) << c.label;
+  }
+}
+
+// Rank files are read the same way: a ranking with accents matches its
+// spelled words, and the words left out are named as the list wrote them.
+TEST(Wordkiln, RankFilesAreSpelledAsTheListIs) {
+  std::string list;
+  for (int i = 0; i < 2000; ++i) {
+    const char word[] = {'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26), '\n', '\0'};
+    list += word;
+  }
+  list += "Q\xC3\xA9t\xC3\xA9\n";  // QÉTÉ: the 2001st word of bucket (4, Q), ranked first
+  TempDir dir;
+  dir.write("l.txt", list);
+  dir.write("r.txt", "q\xC3\xA9t\xC3\xA9\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "r.txt", "--dropped", "left.txt", "l.txt", "o.dct"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Rank file r.txt: 1 of its 1 words matched a word of the list\n"), std::string::npos) << r.err;
+  // The word the accented one put out is the last of the list's order; the file names the words as written.
+  EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text("QCYX\n")));
+  ASSERT_EQ(dir.run(Program::wordsift, {"o.dct", "o.txt"}).status, 0);
+  EXPECT_NE(dir.read("o.txt")->find("QETE"), std::string::npos);
 }
 
 }  // namespace
