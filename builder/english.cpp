@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "english_data.h"
+#include "generated/english_data.h"
 #include "ranking.h"
 
 namespace wordkiln {
@@ -95,7 +95,7 @@ void add_english(Ranking& ranking) {
   ranking.begin_source();
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
     for_each_english_word(bucket,
-                          [&](const unsigned char* record, int tier) { ranking.add(bucket, record, tier); });
+                          [&](const unsigned char* record, int tier) { ranking.add(key_of(bucket, record), tier); });
 }
 
 }  // namespace wordkiln

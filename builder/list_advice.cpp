@@ -20,14 +20,13 @@ ListHead scan_head(std::string_view head) {
   return seen;
 }
 
-namespace {
-
-// The separator the list most likely meant, or nothing.
 const char* separator_of(const ListHead& head) {
   if (head.tabs == 0 && head.commas == 0 && head.semicolons == 0) return nullptr;
   if (head.tabs >= head.commas && head.tabs >= head.semicolons) return "tabs";
   return head.commas >= head.semicolons ? "commas" : "semicolons";
 }
+
+namespace {
 
 // Built by appending: GCC 12 warns wrongly of overlapping copies in the
 // same text joined with +.

@@ -29,6 +29,10 @@ struct FitCounts {
   unsigned long long too_long = 0;
 };
 
+// The separator the list most likely meant ("tabs", "commas",
+// "semicolons"), or nothing.
+const char* separator_of(const ListHead& head);
+
 // The warning lines for the list, or nothing when the run needs none.
 std::string list_warning(std::string_view list_path, const FitCounts& counts, const ListHead& head);
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "cli/summary.h"
 #include "dictformat/dictformat.h"
 #include "english.h"
 #include "fitter.h"
@@ -26,7 +26,39 @@ using namespace wordkiln;
 // the pages that records reach are ever touched.
 WordStore store;
 
-bool report_overflow(const WordStore& in) {
+// What the run tells: the messages on the standard streams as it goes, and
+// the same in the summary's terms, written at the end when one is asked for.
+struct Told {
+  cli::Summary summary;
+  const char* summary_path = nullptr;
+  cli::Output summary_output;
+  unsigned long long words = 0;
+  const char* dictionary = "none";
+
+  cli::Summary& error(const char* id) { return summary.line("error").text("error", id); }
+  cli::Summary& warning(const char* id) { return summary.line("warning").text("warning", id); }
+  // "what: reason" on standard error, and its error line.
+  void system_error(const char* what, const char* id, int error_number) {
+    cli::report_system_error(what, error_number);
+    error(id).text("reason", std::strerror(error_number));
+  }
+};
+
+const char* letter_of(int bucket) {
+  static const char letters[] = "A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0N\0O\0P\0Q\0R\0S\0T\0U\0V\0W\0X\0Y\0Z";
+  return letters + 2 * dictformat::bucket_letter(bucket);
+}
+
+void tell_bucket(Told& told, int bucket, unsigned long long offered, unsigned long long kept) {
+  told.summary.line("bucket")
+      .count("length", static_cast<unsigned>(dictformat::bucket_length(bucket)))
+      .text("letter", letter_of(bucket))
+      .count("offered", offered)
+      .count("kept", kept)
+      .count("left_out", offered - kept);
+}
+
+bool report_overflow(Told& told, const WordStore& in) {
   bool any = false;
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
     const unsigned long long skipped = in.skipped[bucket];
@@ -34,49 +66,56 @@ bool report_overflow(const WordStore& in) {
     cli::report("Too many words of length %d starting with %c: %llu skipped (limit %d)\n",
                 dictformat::bucket_length(bucket), 'A' + dictformat::bucket_letter(bucket), skipped,
                 BUCKET_CAPACITY);
+    tell_bucket(told, bucket, in.kept[bucket] + skipped, in.kept[bucket]);
     any = true;
   }
   return any;
 }
 
-void report_unpackable(const WordStore& in, int bucket) {
-  const std::string shown = cli::shown_bytes(
-      {in.unpackable[bucket], static_cast<std::size_t>(dictformat::bucket_length(bucket))});
-  cli::report("Could not pack word %s\n", shown.c_str());
+void report_unpackable(Told& told, const WordStore& in, int bucket) {
+  const std::string_view word{in.unpackable[bucket], static_cast<std::size_t>(dictformat::bucket_length(bucket))};
+  cli::report("Could not pack word %s\n", cli::shown_bytes(word).c_str());
+  told.error("unpackable").text("word", word);
+}
+
+void failed_words(Told& told) {
+  cli::report("Failed to write word data\n");
+  told.error("write_words");
 }
 
 // Says what went wrong in writing the records, if anything did.
-bool report_words(const WordStore& in, const WordsWritten& written) {
+bool report_words(Told& told, const WordStore& in, const WordsWritten& written) {
   switch (written.result) {
     case WordsResult::ok:
       return true;
     case WordsResult::seek_failed:
       cli::report("Failed to seek to word data\n");
+      told.error("seek_words");
       break;
     case WordsResult::short_write:
-      cli::report("Failed to write word data\n");
+      failed_words(told);
       break;
     case WordsResult::unpackable:
-      report_unpackable(in, written.bucket);
+      report_unpackable(told, in, written.bucket);
       break;
     case WordsResult::unpackable_after_short_write:
-      report_unpackable(in, written.bucket);
-      cli::report("Failed to write word data\n");
+      report_unpackable(told, in, written.bucket);
+      failed_words(told);
       break;
   }
-  cli::report("Failed to write word data\n");
+  failed_words(told);
   return false;
 }
 
-enum Option { FIT, ENGLISH, RANK, DROPPED, FORCE, HELP, VERSION };
-constexpr cli::KnownOption OPTIONS[] = {{"fit", false},    {"english", false}, {"rank", true},
-                                        {"dropped", true}, {"force", false},   {"help", false},
-                                        {"version", false}};
+enum Option { FIT, ENGLISH, RANK, DROPPED, SUMMARY, FORCE, HELP, VERSION };
+constexpr cli::KnownOption OPTIONS[] = {{"fit", false},     {"english", false}, {"rank", true},
+                                        {"dropped", true}, {"summary", true},  {"force", false},
+                                        {"help", false},   {"version", false}};
 
 void report_usage(const char* name) {
   cli::report(
-      "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] "
-      "input.txt output.dct\n",
+      "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--summary FILE] [--force] [--help] "
+      "[--version] [--] input.txt output.dct\n",
       name);
 }
 
@@ -100,6 +139,9 @@ void print_help(const char* name) {
                            "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
                            "                    by cause: full buckets (bucket by bucket, best first), not\n"
                            "                    letters only, duplicates, longer than 15 letters\n"
+                           "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
+                           "                    (words kept and left out, by cause and bucket, rank\n"
+                           "                    files and their matches, warnings, errors)\n"
                            "  --force           write the dictionary over output.dct even when it is no\n"
                            "                    dictionary (without it, a word list or a program there is\n"
                            "                    left as it is: the two names may be swapped)\n"
@@ -122,12 +164,13 @@ struct Request {
 
 // The options and the paths; nothing, after its message, when the
 // run ends with them.
-std::optional<Request> read_command_line(int argc, char** argv, int& status) {
+std::optional<Request> read_command_line(int argc, char** argv, int& status, Told& told) {
   const char* name = argc > 0 && argv[0] ? argv[0] : "Wordkiln";
   const cli::ParsedArguments parsed = cli::parse_command_line(argc, argv, OPTIONS);
   status = 1;
   if (cli::report_option_problem(parsed, name)) {
     report_usage(name);
+    told.error("option").text("option", parsed.problem);
     return std::nullopt;
   }
   Request request;
@@ -156,6 +199,9 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
         request.fit = true;
         request.dropped = option.value.data();
         break;
+      case SUMMARY:
+        told.summary_path = option.value.data();
+        break;
       case FORCE:
         request.force = true;
         break;
@@ -163,6 +209,7 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   }
   if (parsed.operands.size() != 2) {
     cli::report("Wordkiln by Marrowfen. Usage: %s input.txt output.dct\n", name);
+    told.error("usage");
     cli::wait_if_own_console();
     return std::nullopt;
   }
@@ -171,9 +218,24 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status) {
   return request;
 }
 
+// The refusals of an output that is another file of the run, or a file the
+// messages go to; true after the message.
+bool refused_same(Told& told, const cli::FileIdentity& input, const cli::FileIdentity& output, const char* path) {
+  if (!cli::refuse_same_file(input, output, path)) return false;
+  told.error("same_file").text("path", path).text("other", "input");
+  return true;
+}
+
+bool refused_stream(Told& told, const cli::FileIdentity& output, const char* path) {
+  const bool to_output = output.regular && cli::same_identity(output, cli::identify_stream(stdout));
+  if (!cli::refuse_own_stream(output, path)) return false;
+  told.error("same_file").text("path", path).text("other", to_output ? "standard output" : "standard error");
+  return true;
+}
+
 // Reads the rank files, in order; false after its message.
-bool read_rank_files(const Request& request, const cli::FileIdentity& input, const cli::FileIdentity& output,
-                     Ranking& ranking) {
+bool read_rank_files(Told& told, const Request& request, const cli::FileIdentity& input,
+                     const cli::FileIdentity& output, Ranking& ranking) {
   for (const char* path : request.ranks) {
     if (!path) {
       add_english(ranking);
@@ -182,17 +244,20 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& input, con
     const cli::FileIdentity rank = cli::identify_path(path);
     if (cli::same_identity(rank, output)) {
       cli::report("Rank file and output are the same file: %s\n", path);
+      told.error("same_file").text("path", path).text("other", "output");
       return false;
     }
     // A pipe or a terminal read as a rank file would leave nothing of the list.
     if (!rank.regular && cli::same_identity(rank, input)) {
       cli::report("Rank file and input are the same stream: %s\n", path);
+      told.error("same_file").text("path", path).text("other", "input");
       return false;
     }
     std::FILE* file = cli::open_file(path, "rb");
     if (!file) {
       const int error = errno;
       cli::report("Error opening rank file %s: %s\n", path, std::strerror(error));
+      told.error("open_rank").text("path", path).text("reason", std::strerror(error));
       return false;
     }
     long line = 0;
@@ -204,24 +269,42 @@ bool read_rank_files(const Request& request, const cli::FileIdentity& input, con
         break;
       case RankResult::bad_line:
         cli::report("Rank file %s, line %ld: neither a word nor a word and a number\n", path, line);
+        told.error("rank_line").text("path", path).number("line", line).text("problem", "not_a_word");
         return false;
       case RankResult::out_of_range:
         cli::report("Rank file %s, line %ld: the number is too large\n", path, line);
+        told.error("rank_line").text("path", path).number("line", line).text("problem", "number_too_large");
         return false;
       case RankResult::read_error:
         cli::report("Error reading rank file %s: %s\n", path, std::strerror(error));
-        return false;
-      case RankResult::out_of_memory:
-        cli::report("Out of memory\n");
+        told.error("read_rank").text("path", path).text("reason", std::strerror(error));
         return false;
     }
   }
   return true;
 }
 
+// The warning lines for the list, and their summary lines.
+void report_list(Told& told, const char* input, const FitCounts& counts, const ListHead& head) {
+  cli::report("%s", list_warning(input, counts, head).c_str());
+  if (head.program) {
+    told.warning("program");
+    return;
+  }
+  if (counts.written != 0) return;
+  cli::Summary& line = told.warning("no_words");
+  if (const char* separator = counts.not_letters != 0 ? separator_of(head) : nullptr)
+    line.text("cause", "separator").text("separator", separator);
+  else if (counts.not_letters == 0 && counts.too_long == 0)
+    line.text("cause", "no_word");
+  else
+    line.text("cause", "all_left_out").count("not_letters", counts.not_letters).count("too_long", counts.too_long);
+}
+
 // What a fitting left out and kept, after the file is written, and what
 // the list's first bytes and the counts say the player may not expect.
-void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking, const ListHead& head) {
+void report_fit(Told& told, const Request& request, const Fitter& fitter, Ranking& ranking,
+                const ListHead& head) {
   unsigned long long written = 0;
   bool any_full = false;
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
@@ -232,6 +315,7 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking, 
     cli::report("Full bucket of length %d starting with %c: %llu words offered, %d kept, %llu left out\n",
                 dictformat::bucket_length(bucket), 'A' + dictformat::bucket_letter(bucket), offered,
                 BUCKET_CAPACITY, offered - BUCKET_CAPACITY);
+    tell_bucket(told, bucket, offered, BUCKET_CAPACITY);
   }
   const LeftOut& out = fitter.left_out();
   cli::report("Words written: %llu\n", written);
@@ -239,67 +323,87 @@ void report_fit(const Request& request, const Fitter& fitter, Ranking& ranking, 
       "Words left out: %llu for full buckets, %llu not letters only, %llu duplicates, %llu longer than 15 "
       "letters\n",
       out.full_bucket, out.not_letters, out.duplicate, out.too_long);
-  cli::report("%s", unranked_hint(any_full, !request.ranks.empty()).c_str());
+  told.summary.line("left_out")
+      .count("full_bucket", out.full_bucket)
+      .count("not_letters", out.not_letters)
+      .count("duplicate", out.duplicate)
+      .count("too_long", out.too_long);
+  const std::string hint = unranked_hint(any_full, !request.ranks.empty());
+  cli::report("%s", hint.c_str());
+  if (!hint.empty()) told.warning("unranked_full_buckets");
   const auto matches = ranking.matches();
   for (std::size_t i = 0; i < matches.size(); ++i) {
     // The same words for a rank file and the built-in ranking, as a line's start and within it.
-    const std::string name = request.ranks[i] ? std::string(request.ranks[i]) : "";
-    const std::string line_start = request.ranks[i] ? "Rank file " + name : "The common English words";
-    const std::string within = request.ranks[i] ? "rank file " + name : "the common English words";
+    const char* path = request.ranks[i];
+    const std::string line_start = path ? "Rank file " + std::string(path) : "The common English words";
+    const std::string within = path ? "rank file " + std::string(path) : "the common English words";
     cli::report("%s: %llu of its %llu words matched a word of the list\n", line_start.c_str(),
                 static_cast<unsigned long long>(matches[i].second),
                 static_cast<unsigned long long>(matches[i].first));
-    if (matches[i].second == 0) cli::report("Warning: no word of %s is in the list\n", within.c_str());
+    cli::Summary& source = told.summary.line("source").count("index", i).flag("english", !path);
+    (path ? source.text("name", path) : source.null("name"))
+        .count("words", matches[i].first)
+        .count("matched", matches[i].second);
+    if (matches[i].second == 0) {
+      cli::report("Warning: no word of %s is in the list\n", within.c_str());
+      told.warning("source_unmatched").count("index", i);
+    }
   }
-  cli::report("%s", list_warning(request.input, {written, out.not_letters, out.too_long}, head).c_str());
+  report_list(told, request.input, {written, out.not_letters, out.too_long}, head);
 }
 
 // The list's first bytes, where they can be read twice (not from a pipe),
 // and the list back at its start; false after its message.
-bool read_head(std::FILE* input, ListHead& head) {
+bool read_head(Told& told, std::FILE* input, ListHead& head) {
   if (!cli::identify_stream(input).regular || !cli::can_seek(input)) return true;
   char bytes[HEAD_BYTES];
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, input);
   if (std::ferror(input) || !cli::seek(input, 0, SEEK_SET)) {
-    cli::report_system_error("Error reading input file", errno);
+    told.system_error("Error reading input file", "read_input", errno);
     return false;
   }
   head = scan_head({bytes, got});
   return true;
 }
 
-// The file for the words left out must be none of the others: false after its message.
-bool refuse_dropped(const Request& request, const cli::FileIdentity& dropped, const cli::FileIdentity& input,
-                    const cli::FileIdentity& output) {
-  const char* other = cli::same_identity(dropped, input)    ? "input"
-                      : cli::same_identity(dropped, output) ? "output"
-                                                            : nullptr;
+// A text output of the run (the words left out, the summary) must be none of
+// its other files: false after its message.
+bool refuse_text_output(Told& told, const Request& request, const char* what, const char* path,
+                        const cli::FileIdentity& file, const cli::FileIdentity& input,
+                        const cli::FileIdentity& output, const cli::FileIdentity& other_text,
+                        const char* other_text_name) {
+  const char* other = cli::same_identity(file, input)        ? "input"
+                      : cli::same_identity(file, output)     ? "output"
+                      : cli::same_identity(file, other_text) ? other_text_name
+                                                             : nullptr;
   for (const char* rank : request.ranks)
-    if (!other && rank && cli::same_identity(dropped, cli::identify_path(rank))) other = "rank file";
+    if (!other && rank && cli::same_identity(file, cli::identify_path(rank))) other = "rank file";
   if (!other) return false;
-  cli::report("Dropped-words file and %s are the same file: %s\n", other, request.dropped);
+  cli::report("%s and %s are the same file: %s\n", what, other, path);
+  told.error("same_file").text("path", path).text("other", other);
   return true;
 }
 
-bool write_dropped(cli::Output& file_to_write, const Dropped& dropped) {
+bool write_text_output(cli::Output& file_to_write, std::string_view text, int& error) {
   std::FILE* file = file_to_write.start();
   if (!file) {
-    cli::report_system_error("Error writing dropped-words file", errno);
+    error = errno;
     return false;
   }
-  bool written = true;
   cli::clear_write_error();
-  for (const auto* group :
-       {&dropped.full_bucket, &dropped.not_letters, &dropped.duplicate, &dropped.too_long})
-    for (const std::string& word : *group)
-      written = written && std::fwrite(word.data(), 1, word.size(), file) == word.size() &&
-                std::fputc('\n', file) != EOF;
-  const int error = written ? file_to_write.close() : cli::write_error();
-  if (error != 0) {
-    cli::report_system_error("Error writing dropped-words file", error);
-    return false;
-  }
-  return true;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  error = written ? file_to_write.close() : cli::write_error();
+  return error == 0;
+}
+
+bool write_dropped(Told& told, cli::Output& file_to_write, const Dropped& dropped) {
+  std::string all;
+  for (const auto* group : {&dropped.full_bucket, &dropped.not_letters, &dropped.duplicate, &dropped.too_long})
+    all += *group;
+  int error = 0;
+  if (write_text_output(file_to_write, all, error)) return true;
+  told.system_error("Error writing dropped-words file", "write_dropped", error);
+  return false;
 }
 
 // Every file Wordkiln writes starts with zero bytes up to the total: an
@@ -309,25 +413,40 @@ bool looks_like_dictionary(std::string_view head) {
   return head.substr(0, dictformat::TOTAL_OFFSET).find_first_not_of('\0') == std::string_view::npos;
 }
 
-bool refuse_foreign_output(const cli::Output& output, const char* output_path) {
+bool refuse_foreign_output(Told& told, const cli::Output& output, const char* output_path) {
   if (output.may_write_over(looks_like_dictionary)) return false;
   cli::report(
       "%s is not a dictionary (a word list or a program?), so it is left as it is. The two file names may be "
       "swapped: the word list comes first. --force writes the dictionary over it anyway.\n",
       output_path);
+  told.error("not_a_dictionary").text("path", output_path);
   return true;
 }
 
-bool refuse_binary_dropped(const cli::Output& dropped, const char* dropped_path) {
-  if (dropped.may_write_over(cli::looks_like_text)) return false;
+bool refuse_binary(Told& told, const cli::Output& file, const char* path, const char* what) {
+  if (file.may_write_over(cli::looks_like_text)) return false;
   cli::report(
-      "%s is not a text file (a dictionary or a program?), so it is left as it is. --force writes the words "
-      "left out over it anyway.\n",
-      dropped_path);
+      "%s is not a text file (a dictionary or a program?), so it is left as it is. --force writes %s over it "
+      "anyway.\n",
+      path, what);
+  told.error("not_text").text("path", path);
   return true;
 }
 
-// The whole run; main checks standard output after it.
+// Opens a text output of the run, once, and refuses it as what it turned
+// out to be; false after its message.
+bool open_text_output(Told& told, const Request& request, cli::Output& file, const char* path, const char* what,
+                      const char* opening, const char* id, const char* written_as, const cli::FileIdentity& input,
+                      const cli::FileIdentity& output, const cli::FileIdentity& other, const char* other_name) {
+  if (const int error = file.open(path, true, cli::TEXT_LOOK); error != 0) {
+    told.system_error(opening, id, error);
+    return false;
+  }
+  return !refuse_text_output(told, request, what, path, file.identity(), input, output, other, other_name) &&
+         !refused_stream(told, file.identity(), path) && (request.force || !refuse_binary(told, file, path, written_as));
+}
+
+// The whole run; main writes the summary and checks standard output after it.
 //
 // The order keeps every file whole whatever fails: names are compared
 // first, before anything is opened (a FIFO would wait); the rank files and
@@ -337,124 +456,154 @@ bool refuse_binary_dropped(const cli::Output& dropped, const char* dropped_path)
 // list is read are they cut and written, the dictionary first. A run that
 // ends before that, out of memory included, removes the outputs it created
 // and leaves the others as they were.
-int run(int argc, char** argv) {
+int run(int argc, char** argv, Told& told) {
   int status = 1;
-  const auto request = read_command_line(argc, argv, status);
+  const auto request = read_command_line(argc, argv, status, told);
   if (!request) return status;
   const char* input_path = request->input;
   const char* output_path = request->output;
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   const cli::FileIdentity named_input = cli::identify_path(input_path);
-  if (cli::refuse_same_file(named_input, named_output, output_path) ||
-      cli::refuse_own_stream(named_output, output_path))
+  if (refused_same(told, named_input, named_output, output_path) || refused_stream(told, named_output, output_path))
     return 1;
-  if (request->dropped) {
-    const cli::FileIdentity named_dropped = cli::identify_path(request->dropped);
-    if (refuse_dropped(*request, named_dropped, named_input, named_output) ||
-        cli::refuse_own_stream(named_dropped, request->dropped))
+  const cli::FileIdentity named_dropped = request->dropped ? cli::identify_path(request->dropped) : cli::FileIdentity{};
+  const cli::FileIdentity named_summary = told.summary_path ? cli::identify_path(told.summary_path) : cli::FileIdentity{};
+  if (request->dropped &&
+      (refuse_text_output(told, *request, "Dropped-words file", request->dropped, named_dropped, named_input,
+                          named_output, named_summary, "summary file") ||
+       refused_stream(told, named_dropped, request->dropped)))
+    return 1;
+  // The summary is opened first, so that every run from here on leaves one.
+  if (told.summary_path) {
+    const char* path = told.summary_path;
+    told.summary_path = nullptr;
+    if (refuse_text_output(told, *request, "Summary file", path, named_summary, named_input, named_output,
+                           named_dropped, "dropped-words file") ||
+        refused_stream(told, named_summary, path) ||
+        !open_text_output(told, *request, told.summary_output, path, "Summary file", "Error opening summary file",
+                          "open_summary", "the summary", named_input, named_output, named_dropped,
+                          "dropped-words file"))
       return 1;
+    told.summary_path = path;
   }
   // Rank files are read whole before any output is touched: a bad one ends the run first.
   static Ranking ranking;
-  if (request->fit && !read_rank_files(*request, named_input, named_output, ranking)) return 1;
+  if (request->fit && !read_rank_files(told, *request, named_input, named_output, ranking)) return 1;
   // Binary: space, CR and LF all separate words, so this reads the same
   // words as text mode would, and no host may end the list early at a ^Z.
   std::FILE* input = cli::open_file(input_path, "rb");
   if (!input) {
-    cli::report_system_error("Error opening input file", errno);
+    told.system_error("Error opening input file", "open_input", errno);
     return 1;
   }
   const cli::FileIdentity opened_input = cli::identify_stream(input);
   cli::Output output;
   if (const int error = output.open(output_path, false, dictformat::TOTAL_OFFSET); error != 0) {
-    cli::report_system_error("Error opening output file", error);
+    told.system_error("Error opening output file", "open_output", error);
     std::fclose(input);
     return 1;
   }
   // A path such as /proc/self/fd/3 names whatever the program has open
   // there: the output may be the input just opened.
-  if (cli::refuse_same_file(opened_input, output.identity(), output_path) ||
-      cli::refuse_own_stream(output.identity(), output_path) ||
-      (!request->force && refuse_foreign_output(output, output_path))) {
+  if (refused_same(told, opened_input, output.identity(), output_path) ||
+      refused_stream(told, output.identity(), output_path) ||
+      (!request->force && refuse_foreign_output(told, output, output_path))) {
     std::fclose(input);
     return 1;
   }
   cli::Output dropped_output;
-  if (request->dropped) {
-    if (const int error = dropped_output.open(request->dropped, true, cli::TEXT_LOOK); error != 0) {
-      cli::report_system_error("Error opening dropped-words file", error);
-      std::fclose(input);
-      return 1;
-    }
-    if (refuse_dropped(*request, dropped_output.identity(), opened_input, output.identity()) ||
-        cli::refuse_own_stream(dropped_output.identity(), request->dropped) ||
-        (!request->force && refuse_binary_dropped(dropped_output, request->dropped))) {
-      std::fclose(input);
-      return 1;
-    }
+  if (request->dropped &&
+      !open_text_output(told, *request, dropped_output, request->dropped, "Dropped-words file",
+                        "Error opening dropped-words file", "open_dropped", "the words left out", opened_input,
+                        output.identity(), told.summary_output.identity(), "summary file")) {
+    std::fclose(input);
+    return 1;
   }
 
   ListHead head;
-  if (request->fit && !read_head(input, head)) {
+  if (request->fit && !read_head(told, input, head)) {
     std::fclose(input);
     return 1;
   }
   // Only a fitting needs one; it takes storage of its own.
   static std::optional<Fitter> fitter;
-  if (request->fit) fitter.emplace(store, ranking);
-  if (request->dropped) fitter->keep_dropped();
-  const IntakeResult intake = request->fit ? collect_to_fit(input, *fitter) : collect_words(input, store);
+  if (request->fit) fitter.emplace(store, ranking, request->dropped != nullptr);
+  const IntakeResult intake = request->fit ? scan_tokens(input, request->dropped != nullptr,
+                                                         [](const Token& token) {
+                                                           fitter->token(token.text, token.length, token.letters,
+                                                                         token.any_letter);
+                                                         })
+                                           : collect_words(input, store);
   const int read_error = errno;
   std::fclose(input);
-  switch (intake) {
-    case IntakeResult::ok:
-      break;
-    case IntakeResult::read_error:
-      cli::report_system_error("Error reading input file", read_error);
-      return 1;
-    case IntakeResult::out_of_memory:
-      cli::report("Out of memory\n");
-      return 1;
+  if (intake == IntakeResult::read_error) {
+    told.system_error("Error reading input file", "read_input", read_error);
+    return 1;
   }
-  const bool overflowed = !request->fit && report_overflow(store);
+  if (request->fit) fitter->finish();
+  const bool overflowed = !request->fit && report_overflow(told, store);
 
   std::FILE* dictionary = output.start();
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   cli::clear_write_error();
   if (!dictionary || std::fwrite(placeholder, 1, sizeof placeholder, dictionary) != sizeof placeholder) {
-    cli::report_system_error("Error writing output file", dictionary ? cli::write_error() : errno);
+    told.system_error("Error writing output file", "write_output", dictionary ? cli::write_error() : errno);
     return 1;
   }
+  told.dictionary = "partial";
   if (write_counts(dictionary, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
+    told.error("write_counts");
     return 1;
   }
   const unsigned char reserved[dictformat::RESERVED_SIZE] = {};
   cli::clear_write_error();
   if (std::fwrite(reserved, 1, sizeof reserved, dictionary) != sizeof reserved) {
-    cli::report_system_error("Error writing output file", cli::write_error());
+    told.system_error("Error writing output file", "write_output", cli::write_error());
     return 1;
   }
-  if (!report_words(store, write_words(dictionary, store))) return 1;
+  if (!report_words(told, store, write_words(dictionary, store))) return 1;
   if (const int error = output.close(); error != 0) {
-    cli::report_system_error("Error writing output file", error);
+    told.system_error("Error writing output file", "write_output", error);
     return 1;
   }
-  if (request->fit) report_fit(*request, *fitter, ranking, head);
-  if (request->dropped && !write_dropped(dropped_output, fitter->dropped())) return 1;
+  told.dictionary = "whole";
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) told.words += store.kept[bucket];
+  if (request->fit) report_fit(told, *request, *fitter, ranking, head);
+  if (request->dropped && !write_dropped(told, dropped_output, fitter->dropped())) return 1;
   cli::output("Encoding complete!\n");
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
+}
+
+// The summary's last line, and the summary itself where one was asked for.
+int write_summary(Told& told, int status) {
+  if (!told.summary_path) return status;
+  told.summary.line("end").number("status", status).count("words", told.words).text("dictionary", told.dictionary);
+  const std::string lines = "{\"kind\":\"run\",\"program\":\"Wordkiln\",\"version\":\"" DCT_VERSION "\"}\n" +
+                            told.summary.lines();
+  int error = 0;
+  if (write_text_output(told.summary_output, lines, error)) return status;
+  cli::report_system_error("Error writing summary file", error);
+  return 1;
 }
 
 int start(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
   int status = 1;
+  Told told;
   // The fitting's containers and the rank files' words may want more than
   // there is; every output is as it was by the time this is caught.
   try {
-    status = run(argc, argv);
+    status = run(argc, argv, told);
+  } catch (const std::bad_alloc&) {
+    cli::report("Out of memory\n");
+    told.error("out_of_memory");
+    status = 1;
+  }
+  try {
+    status = write_summary(told, status);
   } catch (const std::bad_alloc&) {
     cli::report("Out of memory\n");
     status = 1;

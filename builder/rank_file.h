@@ -12,11 +12,9 @@ enum class RankResult {
   bad_line,      // a line is neither a word nor a word and a number: line tells which
   out_of_range,  // a line's number is too large for a number: line tells which
   read_error,    // reading failed; errno tells why
-  out_of_memory  // no storage for the reading
 };
 
-// A word of the file: 2 to 15 letters, of which WIDE_READ bytes may be read,
-// and its merit in the file, lower is better.
+// A word of the file, 2 to 15 letters, and its merit in the file, lower is better.
 using RankWord = std::function<void(const char* word, std::size_t length, double merit)>;
 
 // Reads a rank file, in either form, and gives each of its words of 2 to 15

@@ -1,36 +1,28 @@
-// Emptying Wordkiln's word store and the CountTable of what it holds.
+// Taking words into Wordkiln's store, and the CountTable of what it holds.
 #include "word_store.h"
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#endif
 
 namespace wordkiln {
 
 using namespace dictformat;
 
-void reset_store(WordStore& store) {
-  std::memset(store.kept, 0, sizeof store.kept);
-  std::memset(store.packed, 0, sizeof store.packed);
-  std::memset(store.skipped, 0, sizeof store.skipped);
-  std::memset(store.unpackable, 0, sizeof store.unpackable);
-}
-
-void prepare_store(WordStore& store) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
-  // Once a store's page has been read, even its zero page, it stays small:
-  // so nothing inside the store marks it as asked.
-  static const WordStore* asked = nullptr;
-  if (asked == &store) return;
-  asked = &store;
-  const auto first = reinterpret_cast<std::uintptr_t>(&store);
-  const std::uintptr_t start = (first + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-  const std::uintptr_t end = (first + sizeof store) / LARGE_PAGE * LARGE_PAGE;
-  // Where the host has no large pages, or says no, the pages stay small.
-  if (start < end) static_cast<void>(madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE));
-#else
-  static_cast<void>(store);
-#endif
+void keep_word(WordStore& store, const char* text, int length, int letter) {
+  const int bucket = bucket_index(length, letter);
+  const unsigned kept = store.kept[bucket];
+  if (kept >= BUCKET_CAPACITY) {
+    ++store.skipped[bucket];
+    return;
+  }
+  store.kept[bucket] = static_cast<std::uint16_t>(kept + 1);
+  // After a word that cannot be packed only the count goes on: the writing
+  // stops at that word.
+  if (store.packed[bucket] != kept) return;
+  unsigned char record[RECORD_BUFFER_SIZE] = {};
+  if (pack_word(text, length - 1, record)) {
+    std::memcpy(store.record(bucket, kept), record, static_cast<std::size_t>(record_size(length)));
+    store.packed[bucket] = static_cast<std::uint16_t>(kept + 1);
+  } else {
+    std::memcpy(store.unpackable[bucket], text, static_cast<std::size_t>(length));
+  }
 }
 
 CountTable count_table_of(const WordStore& store) {

@@ -11,18 +11,7 @@
 
 #include "cli/cli.h"
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
+#include "platform.h"
 
 namespace cli {
 
@@ -49,10 +38,6 @@ HANDLE handle_of(std::FILE* stream) {
   if (descriptor < 0) return INVALID_HANDLE_VALUE;
   return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
-
-const wchar_t* wide(const std::u16string& units) { return reinterpret_cast<const wchar_t*>(units.c_str()); }
 
 }  // namespace
 

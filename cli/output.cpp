@@ -6,19 +6,7 @@
 #include "cli/cli.h"
 #include "host.h"
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
+#include "platform.h"
 
 namespace cli {
 
@@ -36,8 +24,6 @@ int Output::close() {
 #if defined(_WIN32)
 
 namespace {
-
-const wchar_t* wide(const std::u16string& units) { return reinterpret_cast<const wchar_t*>(units.c_str()); }
 
 // The errno that _wfopen gives for the same failure.
 int errno_of(DWORD error) {

@@ -1,6 +1,8 @@
 // UTF-8 and UTF-16, for Windows names: every name Windows allows goes both ways unchanged.
 #include "host.h"
 
+#include "cli/utf8.h"
+
 namespace cli {
 
 bool utf16_from_utf8(const char* text, std::u16string& units) {
@@ -43,21 +45,8 @@ std::string utf8_from_utf16(const char16_t* units, std::size_t count) {
     char32_t point = units[i];
     if (point >= 0xD800 && point < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
       point = 0x10000 + ((point - 0xD800) << 10) + (units[++i] - 0xDC00);
-    if (point < 0x80) {
-      text += static_cast<char>(point);
-    } else if (point < 0x800) {
-      text += static_cast<char>(0xC0 | (point >> 6));
-      text += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-      text += static_cast<char>(0xE0 | (point >> 12));
-      text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (point >> 18));
-      text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (point & 0x3F));
-    }
+    unsigned char bytes[4];
+    text.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(put_utf8(point, bytes) - bytes));
   }
   return text;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes builder/english_data.cpp, Wordkiln's built-in ranking of common
+"""Writes builder/generated/english_data.cpp, Wordkiln's built-in ranking of common
 English words, from the word lists of Debian's scowl package.
 
 It reads the lists of words of the English, American, British and Canadian

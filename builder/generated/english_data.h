@@ -1,5 +1,6 @@
 // The tables of common English words that tools/make-english-data.py
 // generates into english_data.cpp; read them through english.h.
+// Generated code lives in this folder alone: do not edit it by hand.
 #pragma once
 
 #include <cstdint>
