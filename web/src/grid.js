@@ -138,8 +138,8 @@ function showGrid(container, counts, skipped, title, fitted = false) {
   table.addEventListener('focusin', tell);
   table.addEventListener('keydown', (event) => moveFocus(table, detail, event));
 
-  let summary = `${words.toLocaleString('en')} words${fitted ? ' kept' : ''}. Each square is one length and first letter, ` +
-    `shaded by its words against the game's limit of ${BUCKET_LIMIT} (darkest: full).`;
+  let summary = `${words ? plural(words, 'word') : 'No words'}${fitted ? ' kept' : ''}. Each square is one ` +
+    `length and first letter, shaded by its words against the game's limit of ${BUCKET_LIMIT} (darkest: full).`;
   if (full) summary += ` ${full} bucket${full === 1 ? ' is' : 's are'} full.`;
   if (over && fitted) {
     summary += ` ${over} bucket${over === 1 ? '' : 's'} marked ! had more: each kept its best ${BUCKET_LIMIT}, ` +

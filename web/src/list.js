@@ -21,7 +21,7 @@
   // Wordsift's refusal of a file that is no dictionary: "text" or "program", or null.
   function refusalOf(summary) {
     const refused = summary.errors.find((line) => line.error === 'not_a_dictionary');
-    return refused ? refused.looks_like : null;
+    return refused ? refused.found : null;
   }
 
   // What Wordsift's run made, told from its summary.

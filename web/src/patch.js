@@ -3,6 +3,7 @@
 
 (() => {
   const GAME_SIZE = 40148;
+  const NAME_LIMIT = 12;
   const form = document.getElementById('patch-form');
   const input = document.getElementById('patch-file');
   const nameField = document.getElementById('patch-name');
@@ -24,7 +25,7 @@
       const result = await runProgram('wordhook', ['--show', '--', file.name],
         [{ name: file.name, data: await readInput(file) }], []);
       const { end } = result.summary;
-      text = result.status === 0 && end && typeof end.name === 'string' ? `${file.name} loads ${end.name} now.` :
+      text = result.status === 0 && end && typeof end.loads === 'string' ? `${file.name} loads ${end.loads} now.` :
         `wordhook cannot tell which dictionary ${file.name} loads${whyNot(result.summary)}.`;
     } catch (error) {
       text = error.message;
@@ -42,7 +43,7 @@
 
   // Why DOS cannot load a name, as wordhook found it.
   function dosFault(warning) {
-    switch (warning.fault) {
+    switch (warning.reason) {
       case 'folder':
         return ': the game loads its dictionary from its own folder, and a DOS name holds no folder or drive';
       case 'space': return ': a DOS name holds no spaces';
@@ -85,12 +86,12 @@
         lines: ['Choose SCRABBLE.EXE from the game\'s folder.'],
       };
     }
-    const tooLong = error('name_too_long');
-    if (tooLong) {
+    if (error('name_too_long')) {
+      const bytes = new TextEncoder().encode(name).length;
       return {
         tone: 'failed',
-        headline: `The name ${name} is too long for the game: it takes ${byteCount(tooLong.length)}, and the game ` +
-          `holds at most ${tooLong.limit}. Nothing was changed.`,
+        headline: `The name ${name} is too long for the game: it takes ${byteCount(bytes)}, and the game holds ` +
+          `at most ${NAME_LIMIT}. Nothing was changed.`,
         lines: ['Give the dictionary a DOS name: up to 8 letters or digits, a dot and up to 3 (such as ' +
           'MYWORDS.DCT). A letter beyond A to Z, such as Ä, takes 2 bytes.'],
       };
