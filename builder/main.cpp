@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <optional>
 #include <string>
@@ -384,24 +385,25 @@ bool refuse_text_output(Told& told, const Request& request, const char* what, co
   return true;
 }
 
-bool write_text_output(cli::Output& file_to_write, std::string_view text, int& error) {
+bool write_text_output(cli::Output& file_to_write, std::initializer_list<std::string_view> parts, int& error) {
   std::FILE* file = file_to_write.start();
   if (!file) {
     error = errno;
     return false;
   }
   cli::clear_write_error();
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  bool written = true;
+  for (const std::string_view part : parts)
+    written = written && std::fwrite(part.data(), 1, part.size(), file) == part.size();
   error = written ? file_to_write.close() : cli::write_error();
   return error == 0;
 }
 
 bool write_dropped(Told& told, cli::Output& file_to_write, const Dropped& dropped) {
-  std::string all;
-  for (const auto* group : {&dropped.full_bucket, &dropped.not_letters, &dropped.duplicate, &dropped.too_long})
-    all += *group;
   int error = 0;
-  if (write_text_output(file_to_write, all, error)) return true;
+  if (write_text_output(file_to_write, {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long},
+                        error))
+    return true;
   told.system_error("Error writing dropped-words file", "write_dropped", error);
   return false;
 }
@@ -435,10 +437,11 @@ bool refuse_binary(Told& told, const cli::Output& file, const char* path, const 
 
 // Opens a text output of the run, once, and refuses it as what it turned
 // out to be; false after its message.
+// The summary's lines end in a line feed alone on every host.
 bool open_text_output(Told& told, const Request& request, cli::Output& file, const char* path, const char* what,
                       const char* opening, const char* id, const char* written_as, const cli::FileIdentity& input,
                       const cli::FileIdentity& output, const cli::FileIdentity& other, const char* other_name) {
-  if (const int error = file.open(path, true, cli::TEXT_LOOK); error != 0) {
+  if (const int error = file.open(path, &file != &told.summary_output, cli::TEXT_LOOK); error != 0) {
     told.system_error(opening, id, error);
     return false;
   }
@@ -583,7 +586,7 @@ int write_summary(Told& told, int status) {
   const std::string lines = "{\"kind\":\"run\",\"program\":\"Wordkiln\",\"version\":\"" DCT_VERSION "\"}\n" +
                             told.summary.lines();
   int error = 0;
-  if (write_text_output(told.summary_output, lines, error)) return status;
+  if (write_text_output(told.summary_output, {lines}, error)) return status;
   cli::report_system_error("Error writing summary file", error);
   return 1;
 }

@@ -90,7 +90,7 @@ else()
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"
     "Files: *\nCopyright: 2026 Marrowfen\nLicense: Expat\n ${license}\n\n"
-    "Files: builder/english_data.cpp\nCopyright: 2000-2011 Kevin Atkinson\nLicense: SCOWL\n ${notice}\n")
+    "Files: builder/generated/english_data.cpp\nCopyright: 2000-2011 Kevin Atkinson\nLicense: SCOWL\n ${notice}\n")
   # The Debian changelog's one entry carries the date of this version's entry
   # in CHANGELOG.md, which must be there.
   file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md entry

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,14 +36,74 @@ inline std::string upper(std::string word) {
   return word;
 }
 
+// A rank file's text (UTF-8, its byte-order mark left out) as the words it
+// ranks, read line by line with a grammar of its own: each word once, upper
+// case, with its best merit; false at a line that is neither a word nor a
+// word and a number, or whose number is too large.
+inline bool read_ranks(const std::string& text, std::map<std::string, double>& ranks) {
+  static const std::regex number("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?");
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+      if (i < text.size() || !line.empty()) lines.push_back(line);
+      line.clear();
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  const auto letters = [](const std::string& w) { return !w.empty() && std::all_of(w.begin(), w.end(), is_letter); };
+  const auto take = [&ranks, &letters](const std::string& word, double merit) {
+    if (word.size() < 2 || word.size() > 15 || !letters(word)) return;
+    const auto [at, added] = ranks.insert({upper(word), merit});
+    if (!added) at->second = std::min(at->second, merit);
+  };
+  const auto trim = [](std::string t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.erase(0, 1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    return t;
+  };
+  enum { unknown, plain, scored } form = unknown;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const double place = static_cast<double>(n + 1);
+    if (letters(lines[n]) && form != scored) {
+      form = plain;
+      take(lines[n], place);
+      continue;
+    }
+    const std::string t = trim(lines[n]);
+    if (t.empty() || t[0] == '#') continue;
+    const std::size_t split = t.find_first_of(";, \t");
+    if (form == unknown) form = split == std::string::npos ? plain : scored;
+    if (form == plain) {
+      if (split != std::string::npos) return false;
+      take(t, place);
+      continue;
+    }
+    if (split == std::string::npos) return false;
+    std::string rest = trim(t.substr(split + 1));
+    rest = trim(rest.substr(0, rest.find(t[split])));
+    if (!std::regex_match(rest, number)) return false;
+    const double value = std::strtod(rest.c_str(), nullptr);
+    if (std::isinf(value)) return false;
+    take(t.substr(0, split), -value);
+  }
+  return true;
+}
+
 // The list as UTF-8 text, its byte-order mark left out. A repeat of a word
 // held is a duplicate; a word offered to a full bucket takes the place of
 // the worst word held when it ranks above it, and is left out otherwise; a
 // repeat of a word left out is offered again.
+inline constexpr std::size_t MAX_RANKS = 4;
+
 inline Fitted fit(const std::string& list, const Ranks& ranks) {
   Fitted m;
+  if (ranks.size() > MAX_RANKS) std::abort();
+  // At most MAX_RANKS rank files: fixed merits keep the model quick enough to fuzz with.
   struct Word {
-    std::vector<double> merits;  // per rank file; a missing word is below all
+    std::array<double, MAX_RANKS> merits;  // per rank file; a missing word is below all, a missing file ties
     unsigned long long ordinal;
     std::string key, text;
     bool operator<(const Word& other) const {
@@ -49,15 +113,12 @@ inline Fitted fit(const std::string& list, const Ranks& ranks) {
   std::set<Word> held[dictformat::BUCKET_COUNT];
   std::set<std::string> held_keys[dictformat::BUCKET_COUNT];
   std::vector<std::pair<int, Word>> left;
-  std::string token;
-  for (const char c : list + " ") {
-    if (c != ' ' && c != '\r' && c != '\n') {
-      token += c;
-      continue;
-    }
-    const std::string t = token;
-    token.clear();
-    if (t.size() < 2) continue;
+  const auto separator = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+  for (std::size_t at = 0, end = 0; at < list.size(); at = end + 1) {
+    end = at;
+    while (end < list.size() && !separator(list[end])) ++end;
+    if (end - at < 2) continue;
+    const std::string t = list.substr(at, end - at);
     if (!std::all_of(t.begin(), t.end(), is_letter)) {
       if (std::any_of(t.begin(), t.end(), is_letter)) m.not_letters.push_back(t);
       continue;
@@ -74,9 +135,9 @@ inline Fitted fit(const std::string& list, const Ranks& ranks) {
       continue;
     }
     Word word{{}, m.offered[bucket]++, key, t};
-    for (const auto& rank : ranks) {
-      const auto found = rank.find(key);
-      word.merits.push_back(found == rank.end() ? std::numeric_limits<double>::infinity() : found->second);
+    for (std::size_t r = 0; r < ranks.size(); ++r) {
+      const auto found = ranks[r].find(key);
+      word.merits[r] = found == ranks[r].end() ? std::numeric_limits<double>::infinity() : found->second;
     }
     if (in.size() < 2000) {
       in.insert(word);

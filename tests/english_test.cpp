@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "english_data.h"
+#include "generated/english_data.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // random lists and rank files.
 #include "english.h"
 #include "fitter.h"
+#include "intake.h"
 #include "rank_file.h"
 
 #include "../fuzz/fit_model.h"
@@ -40,6 +41,21 @@ std::string record_text(const WordStore& store, int bucket, int k) {
   return static_cast<char>('A' + dictformat::bucket_letter(bucket)) + std::string(text);
 }
 
+// The lines of the words left out: a token holds no line end.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+struct DroppedLists {
+  std::vector<std::string> full_bucket, not_letters, duplicate, too_long;
+};
+
 class FitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,12 +72,16 @@ class FitTest : public ::testing::Test {
       EXPECT_EQ(ranking_->add_file(file, line), RankResult::ok) << line;
       std::fclose(file);
     }
-    Fitter fitter(*store_, *ranking_);
-    fitter.keep_dropped();
+    Fitter fitter(*store_, *ranking_, true);
     std::FILE* input = open_text(list);
-    EXPECT_EQ(collect_to_fit(input, fitter), IntakeResult::ok);
+    EXPECT_EQ(scan_tokens(input, true,
+                          [&](const Token& t) { fitter.token(t.text, t.length, t.letters, t.any_letter); }),
+              IntakeResult::ok);
+    fitter.finish();
     std::fclose(input);
-    dropped_ = fitter.dropped();
+    const Dropped& dropped = fitter.dropped();
+    dropped_ = {lines_of(dropped.full_bucket), lines_of(dropped.not_letters), lines_of(dropped.duplicate),
+                lines_of(dropped.too_long)};
     for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) offered_[bucket] = fitter.offered(bucket);
     return fitter.left_out();
   }
@@ -86,7 +106,7 @@ class FitTest : public ::testing::Test {
     EXPECT_EQ(out.not_letters, expected.not_letters.size()) << context;
     EXPECT_EQ(out.too_long, expected.too_long.size()) << context;
   }
-  Dropped dropped_;
+  DroppedLists dropped_;
   unsigned long long offered_[dictformat::BUCKET_COUNT] = {};
   std::unique_ptr<WordStore> store_;
   std::unique_ptr<Ranking> ranking_;
@@ -339,35 +359,33 @@ TEST(Ranking, SourcesOfPackedRecords) {
     return record;
   };
   const int bucket = dictformat::bucket_index(4, dictformat::letter_code('C'));
+  const auto key = [&](const std::string& word) { return key_of(bucket, record_of(word).data()); };
   Ranking ranking;
   ranking.begin_source();
-  ranking.add(bucket, record_of("CALF").data(), 3);
-  ranking.add(bucket, record_of("COLT").data(), 1);
-  ranking.add(bucket, record_of("calf").data(), 1);  // its best merit counts
-  ranking.add(bucket, record_of("CRAB").data(), 2);
+  ranking.add(key("CALF"), 3);
+  ranking.add(key("COLT"), 1);
+  ranking.add(key("calf"), 1);  // its best merit counts
+  ranking.add(key("CRAB"), 2);
   ranking.begin_source();
-  ranking.add(bucket, record_of("CALF").data(), 7);
-  ranking.add(bucket, record_of("CLAM").data(), 1);
-  ranking.add(bucket, record_of("COLT").data(), 9);
+  ranking.add(key("CALF"), 7);
+  ranking.add(key("CLAM"), 1);
+  ranking.add(key("COLT"), 9);
   ranking.begin_source();  // a source with no word
-  const auto entry = [&](const std::string& word) {
-    return ranking.find(bucket, wide_of(record_of(word).data(), static_cast<int>(word.size())));
-  };
-  ASSERT_NE(entry("CALF"), Ranking::NONE);
-  EXPECT_EQ(entry("CLAW"), Ranking::NONE);
+  // Only the words looked up are the list's.
+  EXPECT_NE(ranking.find(key("COLT")), Ranking::NONE);
+  EXPECT_NE(ranking.find(key("CLAM")), Ranking::NONE);
+  EXPECT_EQ(ranking.find(key("CLAW")), Ranking::NONE);
+  const std::vector<std::pair<std::size_t, std::size_t>> matches = {{3, 1}, {3, 2}, {0, 0}};
+  EXPECT_EQ(ranking.matches(), matches);
   // CALF and COLT tie in the first source and the second decides; CLAM,
   // only in the second, comes after every word of the first.
   const std::vector<std::string> order = {"CALF", "COLT", "CRAB", "CLAM", "CLAW"};
   for (std::size_t i = 0; i < order.size(); ++i)
     for (std::size_t j = 0; j < order.size(); ++j) {
       const int expected = i < j ? -1 : i > j ? 1 : 0;
-      const int got = ranking.compare(bucket, entry(order[i]), entry(order[j]));
+      const int got = ranking.compare(ranking.find(key(order[i])), ranking.find(key(order[j])));
       EXPECT_EQ((got > 0) - (got < 0), expected) << order[i] << " " << order[j];
     }
-  ranking.set_matched(bucket, entry("COLT"));
-  ranking.set_matched(bucket, entry("CLAM"));
-  const std::vector<std::pair<std::size_t, std::size_t>> matches = {{3, 1}, {3, 2}, {0, 0}};
-  EXPECT_EQ(ranking.matches(), matches);
 }
 
 // The words a fitting leaves out, as listed: a full bucket's best first,

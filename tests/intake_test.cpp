@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "chunk_scan.h"
 #include "writer.h"
 
 namespace {
@@ -480,79 +479,55 @@ TEST_F(IntakeTest, RecordsReachAFailingStreamAsWholePiecesWould) {
 
 namespace {
 
-void expect_masks(wordkiln::Block block, const std::string& context) {
-  std::uint64_t separators = 0, letters = 0;
-  for (int i = 0; i < 64; ++i) {
-    if (is_separator(block[i])) separators |= std::uint64_t{1} << i;
-    if (is_letter(block[i])) letters |= std::uint64_t{1} << i;
-  }
-  const wordkiln::BlockMasks portable = wordkiln::block_masks_portable(block);
-  const wordkiln::BlockMasks fast = wordkiln::block_masks(block);
-  ASSERT_EQ(portable.separators, separators) << context;
-  ASSERT_EQ(portable.letters, letters) << context;
-  ASSERT_EQ(fast.separators, separators) << context;
-  ASSERT_EQ(fast.letters, letters) << context;
-  std::uint64_t line_ends = 0;
-  for (int i = 0; i < 64; ++i)
-    if (block[i] == '\n' || block[i] == '\r') line_ends |= std::uint64_t{1} << i;
-  for (const wordkiln::BlockMasks lines : {wordkiln::block_masks_portable<wordkiln::Between::lines>(block),
-                                           wordkiln::block_masks<wordkiln::Between::lines>(block)}) {
-    ASSERT_EQ(lines.separators, line_ends) << context;
-    ASSERT_EQ(lines.letters, letters) << context;
+std::vector<Token> tokens_of(const std::string& bytes) {
+  std::vector<Token> tokens;
+  std::vector<std::string> texts;
+  std::FILE* input = open_bytes(bytes);
+  EXPECT_EQ(scan_tokens(input, true,
+                        [&](const Token& token) {
+                          texts.emplace_back(token.text, token.length);
+                          tokens.push_back(token);
+                        }),
+            IntakeResult::ok);
+  std::fclose(input);
+  // The texts live here from now on.
+  static std::vector<std::string> kept;
+  kept = std::move(texts);
+  for (std::size_t i = 0; i < tokens.size(); ++i) tokens[i].text = kept[i].data();
+  return tokens;
+}
+
+TEST(ScanTokens, EveryByteIsASeparatorALetterOrNeither) {
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<char>(value);
+    const std::vector<Token> tokens = tokens_of(std::string("xy") + byte + "z " + byte + byte);
+    const std::string context = "byte " + std::to_string(value);
+    if (is_separator(static_cast<unsigned char>(value))) {
+      ASSERT_EQ(tokens.size(), 2u) << context;
+      EXPECT_EQ(std::string(tokens[0].text, tokens[0].length), "xy") << context;
+      EXPECT_TRUE(tokens[0].letters && tokens[1].letters) << context;
+      continue;
+    }
+    ASSERT_EQ(tokens.size(), 2u) << context;
+    EXPECT_EQ(std::string(tokens[0].text, tokens[0].length), std::string("xy") + byte + "z") << context;
+    EXPECT_EQ(tokens[0].letters, is_letter(static_cast<unsigned char>(value))) << context;
+    EXPECT_TRUE(tokens[0].any_letter) << context;
+    EXPECT_EQ(tokens[1].letters, is_letter(static_cast<unsigned char>(value))) << context;
+    EXPECT_EQ(tokens[1].any_letter, is_letter(static_cast<unsigned char>(value))) << context;
   }
 }
 
-TEST(PackLetters, FastAndPortableGiveTheRecordsOfPackWord) {
-  // Every letter of either case in every position of every length, with
-  // bytes of every kind after the word, which must not matter.
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::uint32_t state = 5;
-  for (int length = dictformat::MIN_WORD_LENGTH; length <= dictformat::MAX_WORD_LENGTH; ++length) {
-    for (std::size_t round = 0; round < 2 * alphabet.size(); ++round) {
-      char word[wordkiln::WIDE_READ];
-      for (int i = 0; i < wordkiln::WIDE_READ; ++i) {
-        state = state * 1664525u + 1013904223u;
-        word[i] = i < length ? alphabet[(round + static_cast<std::size_t>(i) * 7 + (state >> 28)) % alphabet.size()]
-                             : static_cast<char>(state >> 24);
-      }
-      unsigned char expected[dictformat::RECORD_BUFFER_SIZE] = {};
-      ASSERT_TRUE(dictformat::pack_word(word, length - 1, expected));
-      unsigned char fast[wordkiln::WIDE_WRITE], portable[wordkiln::WIDE_WRITE];
-      std::memset(fast, 0xAA, sizeof fast);
-      std::memset(portable, 0x55, sizeof portable);
-      wordkiln::pack_letters(word, length, fast);
-      wordkiln::pack_letters_portable(word, length, portable);
-      const std::string context = std::string(word, static_cast<std::size_t>(length));
-      // The record, then zero bytes.
-      EXPECT_EQ(std::memcmp(fast, expected, sizeof fast), 0) << context;
-      EXPECT_EQ(std::memcmp(portable, expected, sizeof portable), 0) << context;
-    }
-  }
-}
-
-TEST(BlockMasks, FastAndPortableAgreeOnEveryByte) {
-  // Each byte value in each position among letters and among non-letters,
-  // then blocks of bytes next to the edges of the ranges, at random.
-  unsigned char block[64];
-  for (const unsigned char fill : {'x', '@'}) {
-    for (int value = 0; value < 256; ++value) {
-      for (int position = 0; position < 64; ++position) {
-        for (unsigned char& b : block) b = fill;
-        block[position] = static_cast<unsigned char>(value);
-        expect_masks(block, std::to_string(value) + " at " + std::to_string(position));
-      }
-    }
-  }
-  std::uint32_t state = 99;
-  const unsigned char choices[] = {' ', '\r', '\n', 'A',  'Z',  'a',  'z',  '@',  '[',  '`',
-                                   '{', 0x00, 0x8A, 0xA0, 0xC1, 0xE1, 0xFA, 0xDA, 0x7F, 0xFF};
-  for (int round = 0; round < 2000; ++round) {
-    for (unsigned char& b : block) {
-      state = state * 1664525u + 1013904223u;
-      b = choices[(state >> 24) % sizeof choices];
-    }
-    expect_masks(block, "round " + std::to_string(round));
-  }
+TEST(ScanTokens, ATokenCutByAReadIsOneWithWhatItHolds) {
+  // A token of letters, then one with a digit, each across the end of the first read.
+  std::string list(READ_CHUNK - 3, ' ');
+  list += "abcdef 12xy" + std::string(READ_CHUNK, 'q') + "1 ";
+  const std::vector<Token> tokens = tokens_of(list);
+  ASSERT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(std::string(tokens[0].text, tokens[0].length), "abcdef");
+  EXPECT_TRUE(tokens[0].letters);
+  EXPECT_EQ(tokens[1].length, READ_CHUNK + 5);
+  EXPECT_FALSE(tokens[1].letters);
+  EXPECT_TRUE(tokens[1].any_letter);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string name = harness::invoked_name(Program::wordkiln);
   const std::string usage_with_options =
       "Usage: " + name +
-      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
+      " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--summary FILE] [--force] [--help] [--version] [--] "
+      "input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -66,6 +67,9 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
       "                    by cause: full buckets (bucket by bucket, best first), not\n"
       "                    letters only, duplicates, longer than 15 letters\n"
+      "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
+      "                    (words kept and left out, by cause and bucket, rank\n"
+      "                    files and their matches, warnings, errors)\n"
       "  --force           write the dictionary over output.dct even when it is no\n"
       "                    dictionary (without it, a word list or a program there is\n"
       "                    left as it is: the two names may be swapped)\n"
@@ -881,7 +885,8 @@ TEST(Wordkiln, OutOfMemoryLeavesEveryOutputAsItWas) {
     rank += word + "\n";
   }
   std::string dont;
-  for (int i = 0; i < 1'000'000; ++i) dont += "don't\n";
+  // The words left out are kept as their bytes: more of them than the memory holds.
+  for (int i = 0; i < 3'000'000; ++i) dont += "don't\n";
   const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
   harness::RunOptions limited;
   limited.address_space_limit = 32L << 20;
@@ -893,6 +898,100 @@ TEST(Wordkiln, OutOfMemoryLeavesEveryOutputAsItWas) {
       with({"more words left out than the memory holds", Program::wordkiln, {{"w.txt", dont}, {"o.dct", earlier}},
             {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n", {{"w.txt", dont}, {"o.dct", earlier}}},
            limited),
+  };
+  routes::run_all(table);
+}
+
+}  // namespace
+
+namespace {
+
+// The summary's lines of a run of this build, between its first and last.
+std::string summary(const std::string& lines, int status, unsigned long long words, const char* dictionary) {
+  return "{\"kind\":\"run\",\"program\":\"Wordkiln\",\"version\":\"" DCT_VERSION "\"}\n" + lines +
+         "{\"kind\":\"end\",\"status\":" + std::to_string(status) + ",\"words\":" + std::to_string(words) +
+         ",\"dictionary\":\"" + dictionary + "\"}\n";
+}
+
+TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
+  std::string crowded;
+  for (int i = 0; i < 2003; ++i) crowded += "qi ";
+  std::string crowded_records;
+  for (int i = 0; i < 2000; ++i) crowded_records += "\x40"s;
+  const std::string cat_dog = dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
+  const std::string no_words = dictionary({}, "");
+  const std::vector<routes::Route> table = {
+      {"a plain run whose bucket overflows", Program::wordkiln, {{"w.txt", crowded}},
+       {"--summary", "s.json", "w.txt", "o.dct"}, 1, host_text("Encoding complete!\n"),
+       "Too many words of length 2 starting with Q: 3 skipped (limit 2000)\n",
+       {{"w.txt", crowded},
+        {"o.dct", dictionary({{bucket(2, 'Q'), 2000}}, crowded_records)},
+        {"s.json", summary("{\"kind\":\"bucket\",\"length\":2,\"letter\":\"Q\",\"offered\":2003,\"kept\":2000,"
+                           "\"left_out\":3}\n",
+                           1, 2000, "whole")}}},
+      {"a fitting with rank files, one of them of no word of the list", Program::wordkiln,
+       {{"w.txt", "cat CAT dog's emu dog abcdefghijklmnopq\n"}, {"r.txt", "dog\ncat\nyak\n"}, {"n.txt", "gnu\n"}},
+       {"--rank", "r.txt", "--summary=s.json", "--rank", "n.txt", "w.txt", "o.dct"}, 0,
+       host_text("Encoding complete!\n"),
+       "Words written: 3\n"
+       "Words left out: 0 for full buckets, 1 not letters only, 1 duplicates, 1 longer than 15 letters\n"
+       "Rank file r.txt: 2 of its 3 words matched a word of the list\n"
+       "Rank file n.txt: 0 of its 1 words matched a word of the list\n"
+       "Warning: no word of rank file n.txt is in the list\n",
+       {{"w.txt", "cat CAT dog's emu dog abcdefghijklmnopq\n"},
+        {"r.txt", "dog\ncat\nyak\n"},
+        {"n.txt", "gnu\n"},
+        {"o.dct", dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}, {bucket(3, 'E'), 1}},
+                             "\x04\xC0\x71\x80\x65\x00"s)},
+        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":1,\"too_long\":1}\n"
+                           "{\"kind\":\"source\",\"index\":0,\"english\":false,\"name\":\"r.txt\",\"words\":3,"
+                           "\"matched\":2}\n"
+                           "{\"kind\":\"source\",\"index\":1,\"english\":false,\"name\":\"n.txt\",\"words\":1,"
+                           "\"matched\":0}\n"
+                           "{\"kind\":\"warning\",\"warning\":\"source_unmatched\",\"index\":1}\n",
+                           0, 3, "whole")}}},
+      {"a list whose words run together at its commas", Program::wordkiln, {{"w.txt", "cat,dog,emu\n"}},
+       {"--fit", "--summary", "s.json", "w.txt", "o.dct"}, 0, host_text("Encoding complete!\n"),
+       "Words written: 0\n"
+       "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"
+       "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces and "
+       "line ends separate words, so each word ran into the next. Put each word on a line of its own and build "
+       "again.\n",
+       {{"w.txt", "cat,dog,emu\n"},
+        {"o.dct", no_words},
+        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":0,\"too_long\":0}\n"
+                           "{\"kind\":\"warning\",\"warning\":\"no_words\",\"cause\":\"separator\","
+                           "\"separator\":\"commas\"}\n",
+                           0, 0, "whole")}}},
+      {"a word that cannot be packed: the dictionary is partial", Program::wordkiln, {{"w.txt", "ABLE\nDON'T\nZOO\n"}},
+       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "", "Could not pack word DON'T\nFailed to write word data\n",
+       {{"w.txt", "ABLE\nDON'T\nZOO\n"},
+        {"o.dct", dictionary({{bucket(3, 'Z'), 1}, {bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x73\x80\x0A\xC8"s)},
+        {"s.json", summary("{\"kind\":\"error\",\"error\":\"unpackable\",\"word\":\"DON'T\"}\n"
+                           "{\"kind\":\"error\",\"error\":\"write_words\"}\n",
+                           1, 0, "partial")}}},
+      {"a bad rank file, named with a control byte: nothing is written but the summary", Program::wordkiln,
+       {{"w.txt", "cat\n"}, {"r\x01.txt", "dog 5\ncat\n"}},
+       {"--rank", "r\x01.txt", "--summary", "s.json", "w.txt", "o.dct"}, 1, "",
+       "Rank file r\x01.txt, line 2: neither a word nor a word and a number\n",
+       {{"w.txt", "cat\n"},
+        {"r\x01.txt", "dog 5\ncat\n"},
+        {"s.json", summary("{\"kind\":\"error\",\"error\":\"rank_line\",\"path\":\"r\\u0001.txt\",\"line\":2,"
+                           "\"problem\":\"not_a_word\"}\n",
+                           1, 0, "none")}},
+       {}, routes::Hosts::posix},
+      {"a missing list", Program::wordkiln, {},
+       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "", "Error opening input file: No such file or directory\n",
+       {{"s.json", summary("{\"kind\":\"error\",\"error\":\"open_input\",\"reason\":\"No such file or directory\"}\n",
+                           1, 0, "none")}}},
+      {"a summary named as the output: nothing is written", Program::wordkiln, {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}},
+       {"--summary", "o.dct", "w.txt", "o.dct"}, 1, "", "Summary file and output are the same file: o.dct\n",
+       {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}}},
+      {"a summary over a dictionary: left as it is", Program::wordkiln, {{"w.txt", "cat dog\n"}, {"s.dct", cat_dog}},
+       {"--summary", "s.dct", "w.txt", "o.dct"}, 1, "",
+       "s.dct is not a text file (a dictionary or a program?), so it is left as it is. --force writes the summary "
+       "over it anyway.\n",
+       {{"w.txt", "cat dog\n"}, {"s.dct", cat_dog}}},
   };
   routes::run_all(table);
 }
