@@ -94,8 +94,8 @@ bool english_next(EnglishReader& reader, unsigned char* record, int& tier) {
 void add_english(Ranking& ranking) {
   ranking.begin_source();
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
-    for_each_english_word(bucket,
-                          [&](const unsigned char* record, int tier) { ranking.add(key_of(bucket, record), tier); });
+    for_each_english_word(
+        bucket, [&](const unsigned char* record, int tier) { ranking.add(key_of(bucket, record), tier); });
 }
 
 }  // namespace wordkiln

@@ -51,7 +51,8 @@ void Fitter::word(const char* text, int length) {
   const std::size_t size = record_bytes(bucket);
   const bool ranked = !ranking_.empty();
   // Until its bucket is full, a word's rank is not looked at: the end tells which words the list has.
-  Ranked newcomer{b.offered++, ranked && b.count == BUCKET_CAPACITY ? ranking_.find(key) : Ranking::NONE, 0, {}};
+  Ranked newcomer{
+      b.offered++, ranked && b.count == BUCKET_CAPACITY ? ranking_.find(key) : Ranking::NONE, 0, {}};
   if (keep_dropped_) std::memcpy(newcomer.text.data(), text, static_cast<std::size_t>(length));
   if (b.count < BUCKET_CAPACITY) {
     std::memcpy(store_.record(bucket, b.count), record, size);
@@ -69,7 +70,8 @@ void Fitter::word(const char* text, int length) {
   if (b.heap.empty()) {
     // Full just now: its words, in list order, ranked once.
     for (std::uint16_t slot = 0; slot < b.count; ++slot)
-      b.heap.push_back({slot, ranking_.find(key_at(bucket, slot)), slot, keep_dropped_ ? b.texts[slot] : Text{}});
+      b.heap.push_back(
+          {slot, ranking_.find(key_at(bucket, slot)), slot, keep_dropped_ ? b.texts[slot] : Text{}});
     std::vector<Text>().swap(b.texts);
     std::make_heap(b.heap.begin(), b.heap.end(), worse);
   }
@@ -98,7 +100,8 @@ void Fitter::finish() {
     const std::size_t size = record_bytes(bucket);
     if (!b.heap.empty()) {
       // Words took others' places: back in list order.
-      std::sort(b.heap.begin(), b.heap.end(), [](const Ranked& x, const Ranked& y) { return x.ordinal < y.ordinal; });
+      std::sort(b.heap.begin(), b.heap.end(),
+                [](const Ranked& x, const Ranked& y) { return x.ordinal < y.ordinal; });
       in_order.resize(b.heap.size() * size);
       for (std::size_t i = 0; i < b.heap.size(); ++i)
         std::memcpy(in_order.data() + i * size, store_.record(bucket, b.heap[i].slot), size);
@@ -114,7 +117,8 @@ void Fitter::finish() {
       std::sort(b.ranked_left.begin(), b.ranked_left.end(),
                 [this](const Ranked& x, const Ranked& y) { return ranks_above(x, y); });
       for (const Ranked& r : b.ranked_left)
-        dropped_.full_bucket.append(r.text.data(), static_cast<std::size_t>(bucket_length(bucket))).push_back('\n');
+        dropped_.full_bucket.append(r.text.data(), static_cast<std::size_t>(bucket_length(bucket)))
+            .push_back('\n');
       dropped_.full_bucket += b.left;
     }
     // Only the counts are wanted after this.

@@ -59,17 +59,19 @@ class Fitter {
   };
   struct Bucket {
     unsigned long long offered = 0;
-    std::uint16_t count = 0;             // words held: the store's records 0 to count - 1
-    std::vector<std::uint16_t> by_key;   // the slots of the words held, ordered by key: tells a repeat
-    std::vector<Ranked> heap;            // once full, with a ranking: the words held, the worst on top
-    std::vector<Ranked> ranked_left;     // the words that heap left out
-    std::string left;                    // the words an unranked full bucket left out, in list order
-    std::vector<Text> texts;             // by slot, until a ranked bucket is full, when the words left out are kept
+    std::uint16_t count = 0;            // words held: the store's records 0 to count - 1
+    std::vector<std::uint16_t> by_key;  // the slots of the words held, ordered by key: tells a repeat
+    std::vector<Ranked> heap;           // once full, with a ranking: the words held, the worst on top
+    std::vector<Ranked> ranked_left;    // the words that heap left out
+    std::string left;                   // the words an unranked full bucket left out, in list order
+    std::vector<Text> texts;  // by slot, until a ranked bucket is full, when the words left out are kept
   };
 
   void word(const char* text, int length);
   bool ranks_above(const Ranked& a, const Ranked& b) const;
-  Key key_at(int bucket, std::size_t slot) const { return key_of(bucket, store_.records_of(bucket) + slot * record_bytes(bucket)); }
+  Key key_at(int bucket, std::size_t slot) const {
+    return key_of(bucket, store_.records_of(bucket) + slot * record_bytes(bucket));
+  }
   static std::size_t record_bytes(int bucket) {
     return static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
   }

@@ -53,7 +53,8 @@ unsigned char* ListReader::put_unit(unsigned unit, unsigned char* out) {
   if (surrogate_ != 0) {
     const unsigned high = surrogate_;
     surrogate_ = 0;
-    if (unit >= 0xDC00 && unit < 0xE000) return cli::put_utf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+    if (unit >= 0xDC00 && unit < 0xE000)
+      return cli::put_utf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
     out = cli::put_utf8(REPLACEMENT, out);
   }
   if (unit >= 0xD800 && unit < 0xDC00) {

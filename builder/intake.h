@@ -60,9 +60,9 @@ enum : unsigned char { OTHER, SEPARATOR, LETTER };
 constexpr std::array<unsigned char, 256> make_classes() {
   std::array<unsigned char, 256> classes{};
   for (int c = 0; c < 256; ++c)
-    classes[static_cast<std::size_t>(c)] = c == ' ' || c == '\r' || c == '\n' ? SEPARATOR
+    classes[static_cast<std::size_t>(c)] = c == ' ' || c == '\r' || c == '\n'                   ? SEPARATOR
                                            : dictformat::letter_code(static_cast<char>(c)) >= 0 ? LETTER
-                                                                                                 : OTHER;
+                                                                                                : OTHER;
   return classes;
 }
 inline constexpr std::array<unsigned char, 256> CLASSES = make_classes();
@@ -86,49 +86,38 @@ inline unsigned char* token_end(unsigned char* at, bool& letters, bool& any_lett
 // first MAX_WORD_LENGTH + 1 bytes only (its length and what it is are whole).
 template <class Take>
 IntakeResult scan_tokens(std::FILE* input, bool whole, Take&& take) {
+  constexpr std::size_t KEPT = dictformat::MAX_WORD_LENGTH + 1;
   ListReader reader(input);
-  std::string carry;  // the token that the last read cut, as far as it is kept
-  std::size_t carry_length = 0;
-  bool open = false, carry_letters = true, carry_any = false;
-  const auto add_to_carry = [&](const unsigned char* bytes, std::size_t length, bool letters, bool any) {
-    const std::size_t room = whole ? length : dictformat::MAX_WORD_LENGTH + 1 - std::min(carry.size(), std::size_t{dictformat::MAX_WORD_LENGTH + 1});
-    carry.append(reinterpret_cast<const char*>(bytes), std::min(length, room));
-    carry_length += length;
-    carry_letters = carry_letters && letters;
-    carry_any = carry_any || any;
-  };
+  std::string cut;  // the token that the last read cut, as far as it is kept
+  Token carried{};
+  bool open = false;
   for (std::span<unsigned char> chunk = reader.next(); !chunk.empty(); chunk = reader.next()) {
     unsigned char* at = chunk.data();
     unsigned char* const end = at + chunk.size();
     *end = '\n';  // every token ends, at the latest here
-    bool letters = true, any = false;
-    if (open) {
-      unsigned char* const stop = scan::token_end(at, letters, any);
-      add_to_carry(at, static_cast<std::size_t>(stop - at), letters, any);
-      if (stop == end) continue;
-      take(Token{carry.data(), carry_length, carry_letters, carry_any});
-      open = false;
-      at = stop;
-    }
-    for (;;) {
-      while (at != end && scan::CLASSES[*at] == scan::SEPARATOR) ++at;
-      if (at == end) break;
-      unsigned char* const stop = scan::token_end(at, letters, any);
-      if (stop == end) {
-        carry.clear();
-        carry_length = 0;
-        carry_letters = true;
-        carry_any = false;
-        open = true;
-        add_to_carry(at, static_cast<std::size_t>(stop - at), letters, any);
-        break;
+    while (at != end) {
+      if (!open && scan::CLASSES[*at] == scan::SEPARATOR) {
+        ++at;
+        continue;
       }
-      take(Token{reinterpret_cast<const char*>(at), static_cast<std::size_t>(stop - at), letters, any});
+      bool letters = true, any = false;
+      unsigned char* const stop = scan::token_end(at, letters, any);
+      const auto length = static_cast<std::size_t>(stop - at);
+      if (!open && stop != end) {
+        take(Token{reinterpret_cast<const char*>(at), length, letters, any});
+      } else {
+        if (!open) cut.clear(), carried = {nullptr, 0, true, false}, open = true;
+        cut.append(reinterpret_cast<const char*>(at),
+                   whole ? length : std::min(length, KEPT - std::min(cut.size(), KEPT)));
+        carried = {cut.data(), carried.length + length, carried.letters && letters,
+                   carried.any_letter || any};
+        if (stop != end) take(carried), open = false;
+      }
       at = stop;
     }
   }
   const IntakeResult result = reader.result();
-  if (result == IntakeResult::ok && open) take(Token{carry.data(), carry_length, carry_letters, carry_any});
+  if (result == IntakeResult::ok && open) take(carried);
   return result;
 }
 

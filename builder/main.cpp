@@ -28,30 +28,21 @@ using namespace wordkiln;
 WordStore store;
 
 // What the run tells: the messages on the standard streams as it goes, and
-// the same in the summary's terms, written at the end when one is asked for.
-struct Told {
-  cli::Summary summary;
+// the same in the summary's terms, with what the run made for its end.
+struct Told : cli::Summary {
   const char* summary_path = nullptr;
-  cli::Output summary_output;
   unsigned long long words = 0;
   const char* dictionary = "none";
-
-  cli::Summary& error(const char* id) { return summary.line("error").text("error", id); }
-  cli::Summary& warning(const char* id) { return summary.line("warning").text("warning", id); }
-  // "what: reason" on standard error, and its error line.
-  void system_error(const char* what, const char* id, int error_number) {
-    cli::report_system_error(what, error_number);
-    error(id).text("reason", std::strerror(error_number));
-  }
 };
 
 const char* letter_of(int bucket) {
-  static const char letters[] = "A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0N\0O\0P\0Q\0R\0S\0T\0U\0V\0W\0X\0Y\0Z";
+  static const char letters[] =
+      "A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0N\0O\0P\0Q\0R\0S\0T\0U\0V\0W\0X\0Y\0Z";
   return letters + 2 * dictformat::bucket_letter(bucket);
 }
 
 void tell_bucket(Told& told, int bucket, unsigned long long offered, unsigned long long kept) {
-  told.summary.line("bucket")
+  told.line("bucket")
       .count("length", static_cast<unsigned>(dictformat::bucket_length(bucket)))
       .text("letter", letter_of(bucket))
       .count("offered", offered)
@@ -74,7 +65,8 @@ bool report_overflow(Told& told, const WordStore& in) {
 }
 
 void report_unpackable(Told& told, const WordStore& in, int bucket) {
-  const std::string_view word{in.unpackable[bucket], static_cast<std::size_t>(dictformat::bucket_length(bucket))};
+  const std::string_view word{in.unpackable[bucket],
+                              static_cast<std::size_t>(dictformat::bucket_length(bucket))};
   cli::report("Could not pack word %s\n", cli::shown_bytes(word).c_str());
   told.error("unpackable").text("word", word);
 }
@@ -109,7 +101,7 @@ bool report_words(Told& told, const WordStore& in, const WordsWritten& written) 
 }
 
 enum Option { FIT, ENGLISH, RANK, DROPPED, SUMMARY, FORCE, HELP, VERSION };
-constexpr cli::KnownOption OPTIONS[] = {{"fit", false},     {"english", false}, {"rank", true},
+constexpr cli::KnownOption OPTIONS[] = {{"fit", false},    {"english", false}, {"rank", true},
                                         {"dropped", true}, {"summary", true},  {"force", false},
                                         {"help", false},   {"version", false}};
 
@@ -219,21 +211,6 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status, Tol
   return request;
 }
 
-// The refusals of an output that is another file of the run, or a file the
-// messages go to; true after the message.
-bool refused_same(Told& told, const cli::FileIdentity& input, const cli::FileIdentity& output, const char* path) {
-  if (!cli::refuse_same_file(input, output, path)) return false;
-  told.error("same_file").text("path", path).text("other", "input");
-  return true;
-}
-
-bool refused_stream(Told& told, const cli::FileIdentity& output, const char* path) {
-  const bool to_output = output.regular && cli::same_identity(output, cli::identify_stream(stdout));
-  if (!cli::refuse_own_stream(output, path)) return false;
-  told.error("same_file").text("path", path).text("other", to_output ? "standard output" : "standard error");
-  return true;
-}
-
 // Reads the rank files, in order; false after its message.
 bool read_rank_files(Told& told, const Request& request, const cli::FileIdentity& input,
                      const cli::FileIdentity& output, Ranking& ranking) {
@@ -299,7 +276,9 @@ void report_list(Told& told, const char* input, const FitCounts& counts, const L
   else if (counts.not_letters == 0 && counts.too_long == 0)
     line.text("cause", "no_word");
   else
-    line.text("cause", "all_left_out").count("not_letters", counts.not_letters).count("too_long", counts.too_long);
+    line.text("cause", "all_left_out")
+        .count("not_letters", counts.not_letters)
+        .count("too_long", counts.too_long);
 }
 
 // What a fitting left out and kept, after the file is written, and what
@@ -324,7 +303,7 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       "Words left out: %llu for full buckets, %llu not letters only, %llu duplicates, %llu longer than 15 "
       "letters\n",
       out.full_bucket, out.not_letters, out.duplicate, out.too_long);
-  told.summary.line("left_out")
+  told.line("left_out")
       .count("full_bucket", out.full_bucket)
       .count("not_letters", out.not_letters)
       .count("duplicate", out.duplicate)
@@ -341,7 +320,7 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
     cli::report("%s: %llu of its %llu words matched a word of the list\n", line_start.c_str(),
                 static_cast<unsigned long long>(matches[i].second),
                 static_cast<unsigned long long>(matches[i].first));
-    cli::Summary& source = told.summary.line("source").count("index", i).flag("english", !path);
+    cli::Summary& source = told.line("source").count("index", i).flag("english", !path);
     (path ? source.text("name", path) : source.null("name"))
         .count("words", matches[i].first)
         .count("matched", matches[i].second);
@@ -367,43 +346,25 @@ bool read_head(Told& told, std::FILE* input, ListHead& head) {
   return true;
 }
 
-// A text output of the run (the words left out, the summary) must be none of
-// its other files: false after its message.
-bool refuse_text_output(Told& told, const Request& request, const char* what, const char* path,
-                        const cli::FileIdentity& file, const cli::FileIdentity& input,
-                        const cli::FileIdentity& output, const cli::FileIdentity& other_text,
-                        const char* other_text_name) {
-  const char* other = cli::same_identity(file, input)        ? "input"
-                      : cli::same_identity(file, output)     ? "output"
-                      : cli::same_identity(file, other_text) ? other_text_name
-                                                             : nullptr;
+// The files a text output of the run must not be.
+std::vector<cli::OtherFile> rank_files(const Request& request) {
+  std::vector<cli::OtherFile> ranks;
   for (const char* rank : request.ranks)
-    if (!other && rank && cli::same_identity(file, cli::identify_path(rank))) other = "rank file";
-  if (!other) return false;
-  cli::report("%s and %s are the same file: %s\n", what, other, path);
-  told.error("same_file").text("path", path).text("other", other);
-  return true;
+    if (rank) ranks.push_back({cli::identify_path(rank), "rank file"});
+  return ranks;
 }
 
-bool write_text_output(cli::Output& file_to_write, std::initializer_list<std::string_view> parts, int& error) {
-  std::FILE* file = file_to_write.start();
-  if (!file) {
-    error = errno;
-    return false;
-  }
-  cli::clear_write_error();
-  bool written = true;
-  for (const std::string_view part : parts)
-    written = written && std::fwrite(part.data(), 1, part.size(), file) == part.size();
-  error = written ? file_to_write.close() : cli::write_error();
-  return error == 0;
+bool refuse_rank_file(Told& told, const Request& request, const cli::FileIdentity& file, const char* path,
+                      const char* what) {
+  for (const cli::OtherFile& rank : rank_files(request))
+    if (cli::refuse_other_file(file, path, what, {rank}, told)) return true;
+  return false;
 }
 
 bool write_dropped(Told& told, cli::Output& file_to_write, const Dropped& dropped) {
-  int error = 0;
-  if (write_text_output(file_to_write, {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long},
-                        error))
-    return true;
+  const int error = file_to_write.write_whole(
+      {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long});
+  if (error == 0) return true;
   told.system_error("Error writing dropped-words file", "write_dropped", error);
   return false;
 }
@@ -425,30 +386,6 @@ bool refuse_foreign_output(Told& told, const cli::Output& output, const char* ou
   return true;
 }
 
-bool refuse_binary(Told& told, const cli::Output& file, const char* path, const char* what) {
-  if (file.may_write_over(cli::looks_like_text)) return false;
-  cli::report(
-      "%s is not a text file (a dictionary or a program?), so it is left as it is. --force writes %s over it "
-      "anyway.\n",
-      path, what);
-  told.error("not_text").text("path", path);
-  return true;
-}
-
-// Opens a text output of the run, once, and refuses it as what it turned
-// out to be; false after its message.
-// The summary's lines end in a line feed alone on every host.
-bool open_text_output(Told& told, const Request& request, cli::Output& file, const char* path, const char* what,
-                      const char* opening, const char* id, const char* written_as, const cli::FileIdentity& input,
-                      const cli::FileIdentity& output, const cli::FileIdentity& other, const char* other_name) {
-  if (const int error = file.open(path, &file != &told.summary_output, cli::TEXT_LOOK); error != 0) {
-    told.system_error(opening, id, error);
-    return false;
-  }
-  return !refuse_text_output(told, request, what, path, file.identity(), input, output, other, other_name) &&
-         !refused_stream(told, file.identity(), path) && (request.force || !refuse_binary(told, file, path, written_as));
-}
-
 // The whole run; main writes the summary and checks standard output after it.
 //
 // The order keeps every file whole whatever fails: names are compared
@@ -467,27 +404,27 @@ int run(int argc, char** argv, Told& told) {
   const char* output_path = request->output;
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   const cli::FileIdentity named_input = cli::identify_path(input_path);
-  if (refused_same(told, named_input, named_output, output_path) || refused_stream(told, named_output, output_path))
+  if (cli::refuse_same_file(named_input, named_output, output_path, &told) ||
+      cli::refuse_own_stream(named_output, output_path, &told))
     return 1;
-  const cli::FileIdentity named_dropped = request->dropped ? cli::identify_path(request->dropped) : cli::FileIdentity{};
-  const cli::FileIdentity named_summary = told.summary_path ? cli::identify_path(told.summary_path) : cli::FileIdentity{};
+  const cli::FileIdentity named_dropped =
+      request->dropped ? cli::identify_path(request->dropped) : cli::FileIdentity{};
+  const cli::FileIdentity named_summary =
+      told.summary_path ? cli::identify_path(told.summary_path) : cli::FileIdentity{};
   if (request->dropped &&
-      (refuse_text_output(told, *request, "Dropped-words file", request->dropped, named_dropped, named_input,
-                          named_output, named_summary, "summary file") ||
-       refused_stream(told, named_dropped, request->dropped)))
+      (cli::refuse_other_file(
+           named_dropped, request->dropped, "Dropped-words file",
+           {{named_input, "input"}, {named_output, "output"}, {named_summary, "summary file"}},
+           told) ||
+       refuse_rank_file(told, *request, named_dropped, request->dropped, "Dropped-words file") ||
+       cli::refuse_own_stream(named_dropped, request->dropped, &told)))
     return 1;
   // The summary is opened first, so that every run from here on leaves one.
   if (told.summary_path) {
-    const char* path = told.summary_path;
-    told.summary_path = nullptr;
-    if (refuse_text_output(told, *request, "Summary file", path, named_summary, named_input, named_output,
-                           named_dropped, "dropped-words file") ||
-        refused_stream(told, named_summary, path) ||
-        !open_text_output(told, *request, told.summary_output, path, "Summary file", "Error opening summary file",
-                          "open_summary", "the summary", named_input, named_output, named_dropped,
-                          "dropped-words file"))
-      return 1;
-    told.summary_path = path;
+    std::vector<cli::OtherFile> others = rank_files(*request);
+    others.insert(others.begin(),
+                  {{named_input, "input"}, {named_output, "output"}, {named_dropped, "dropped-words file"}});
+    if (!told.open(told.summary_path, request->force, others)) return 1;
   }
   // Rank files are read whole before any output is touched: a bad one ends the run first.
   static Ranking ranking;
@@ -508,17 +445,20 @@ int run(int argc, char** argv, Told& told) {
   }
   // A path such as /proc/self/fd/3 names whatever the program has open
   // there: the output may be the input just opened.
-  if (refused_same(told, opened_input, output.identity(), output_path) ||
-      refused_stream(told, output.identity(), output_path) ||
+  if (cli::refuse_same_file(opened_input, output.identity(), output_path, &told) ||
+      cli::refuse_own_stream(output.identity(), output_path, &told) ||
       (!request->force && refuse_foreign_output(told, output, output_path))) {
     std::fclose(input);
     return 1;
   }
   cli::Output dropped_output;
   if (request->dropped &&
-      !open_text_output(told, *request, dropped_output, request->dropped, "Dropped-words file",
-                        "Error opening dropped-words file", "open_dropped", "the words left out", opened_input,
-                        output.identity(), told.summary_output.identity(), "summary file")) {
+      (!cli::open_text_output(
+           dropped_output, request->dropped, true, "Dropped-words file", "Error opening dropped-words file",
+           "open_dropped", "the words left out", request->force,
+           {{opened_input, "input"}, {output.identity(), "output"}, {named_summary, "summary file"}},
+           told) ||
+       refuse_rank_file(told, *request, dropped_output.identity(), request->dropped, "Dropped-words file"))) {
     std::fclose(input);
     return 1;
   }
@@ -531,12 +471,12 @@ int run(int argc, char** argv, Told& told) {
   // Only a fitting needs one; it takes storage of its own.
   static std::optional<Fitter> fitter;
   if (request->fit) fitter.emplace(store, ranking, request->dropped != nullptr);
-  const IntakeResult intake = request->fit ? scan_tokens(input, request->dropped != nullptr,
-                                                         [](const Token& token) {
-                                                           fitter->token(token.text, token.length, token.letters,
-                                                                         token.any_letter);
-                                                         })
-                                           : collect_words(input, store);
+  const IntakeResult intake =
+      request->fit ? scan_tokens(input, request->dropped != nullptr,
+                                 [](const Token& token) {
+                                   fitter->token(token.text, token.length, token.letters, token.any_letter);
+                                 })
+                   : collect_words(input, store);
   const int read_error = errno;
   std::fclose(input);
   if (intake == IntakeResult::read_error) {
@@ -579,18 +519,6 @@ int run(int argc, char** argv, Told& told) {
   return overflowed ? 1 : 0;
 }
 
-// The summary's last line, and the summary itself where one was asked for.
-int write_summary(Told& told, int status) {
-  if (!told.summary_path) return status;
-  told.summary.line("end").number("status", status).count("words", told.words).text("dictionary", told.dictionary);
-  const std::string lines = "{\"kind\":\"run\",\"program\":\"Wordkiln\",\"version\":\"" DCT_VERSION "\"}\n" +
-                            told.summary.lines();
-  int error = 0;
-  if (write_text_output(told.summary_output, {lines}, error)) return status;
-  cli::report_system_error("Error writing summary file", error);
-  return 1;
-}
-
 int start(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
@@ -606,7 +534,8 @@ int start(int argc, char** argv) {
     status = 1;
   }
   try {
-    status = write_summary(told, status);
+    told.line("end").number("status", status).count("words", told.words).text("dictionary", told.dictionary);
+    status = told.write(status, "Wordkiln", DCT_VERSION);
   } catch (const std::bad_alloc&) {
     cli::report("Out of memory\n");
     status = 1;

@@ -21,7 +21,8 @@ bool is_field_separator(char c) { return c == ';' || c == ',' || is_blank(c); }
 bool is_line_end(unsigned char c) { return c == '\r' || c == '\n'; }
 
 bool letters_only(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return LETTER_CODES.code[static_cast<unsigned char>(c)] >= 0; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return LETTER_CODES.code[static_cast<unsigned char>(c)] >= 0; });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -76,7 +77,8 @@ struct Lines {
   RankResult fault = RankResult::ok;
 
   void take_word(std::string_view text, double merit) const {
-    if (text.size() >= MIN_WORD_LENGTH && text.size() <= MAX_WORD_LENGTH) word(text.data(), text.size(), merit);
+    if (text.size() >= MIN_WORD_LENGTH && text.size() <= MAX_WORD_LENGTH)
+      word(text.data(), text.size(), merit);
   }
 
   // A line's text, which a line end, a blank or a zero byte follows.

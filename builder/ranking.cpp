@@ -20,7 +20,8 @@ void Ranking::make_entries() {
   made_ = true;
   // Stable: a word's marks come out in source order, and each source's
   // repeats of it one after the other.
-  std::stable_sort(given_.begin(), given_.end(), [](const Given& a, const Given& b) { return a.key < b.key; });
+  std::stable_sort(given_.begin(), given_.end(),
+                   [](const Given& a, const Given& b) { return a.key < b.key; });
   for (std::size_t i = 0; i < given_.size(); ++i) {
     const Given& g = given_[i];
     if (i == 0 || !(given_[i - 1].key == g.key)) {
@@ -46,7 +47,8 @@ void Ranking::make_entries() {
 std::uint32_t Ranking::find(const Key& key) {
   if (!made_) make_entries();
   const std::size_t bucket = key.bucket;
-  const auto first = entries_.begin() + bucket_starts_[bucket], last = entries_.begin() + bucket_starts_[bucket + 1];
+  const auto first = entries_.begin() + bucket_starts_[bucket],
+             last = entries_.begin() + bucket_starts_[bucket + 1];
   const auto at = std::lower_bound(first, last, key, [](const Entry& e, const Key& k) { return e.key < k; });
   if (at == last || !(at->key == key)) return NONE;
   at->matched = true;

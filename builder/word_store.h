@@ -18,14 +18,14 @@ inline constexpr int BUCKET_CAPACITY = 2000;
 constexpr std::array<std::size_t, dictformat::BUCKET_COUNT + 1> record_area_starts() {
   std::array<std::size_t, dictformat::BUCKET_COUNT + 1> starts{};
   for (std::size_t bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
-    starts[bucket + 1] =
-        starts[bucket] + std::size_t{BUCKET_CAPACITY} *
-                             static_cast<std::size_t>(dictformat::record_size(
-                                 dictformat::bucket_length(static_cast<int>(bucket))));
+    starts[bucket + 1] = starts[bucket] + std::size_t{BUCKET_CAPACITY} *
+                                              static_cast<std::size_t>(dictformat::record_size(
+                                                  dictformat::bucket_length(static_cast<int>(bucket))));
   return starts;
 }
 
-inline constexpr std::array<std::size_t, dictformat::BUCKET_COUNT + 1> RECORD_AREA_STARTS = record_area_starts();
+inline constexpr std::array<std::size_t, dictformat::BUCKET_COUNT + 1> RECORD_AREA_STARTS =
+    record_area_starts();
 
 // Eight bytes may be read from the start of any record: the last bucket's
 // are nine bytes long.
@@ -50,7 +50,8 @@ struct WordStore {
 
   unsigned char* record(int bucket, std::size_t slot) {
     return &records[RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)] +
-                    slot * static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)))];
+                    slot *
+                        static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)))];
   }
   const unsigned char* records_of(int bucket) const {
     return &records[RECORD_AREA_STARTS[static_cast<std::size_t>(bucket)]];

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-
 #include "platform.h"
 
 namespace cli {

@@ -5,7 +5,6 @@
 
 #include "cli/cli.h"
 #include "host.h"
-
 #include "platform.h"
 
 namespace cli {
@@ -19,6 +18,15 @@ int Output::close() {
   const int error = close_output(stream_);
   stream_ = nullptr;
   return error;
+}
+
+int Output::write_whole(std::initializer_list<std::string_view> parts) {
+  std::FILE* file = start();
+  if (!file) return errno != 0 ? errno : EIO;
+  clear_write_error();
+  for (const std::string_view part : parts)
+    if (std::fwrite(part.data(), 1, part.size(), file) != part.size()) return write_error();
+  return close();
 }
 
 #if defined(_WIN32)

@@ -13,7 +13,9 @@
 
 namespace cli {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
-inline const wchar_t* wide(const std::u16string& units) { return reinterpret_cast<const wchar_t*>(units.c_str()); }
+inline const wchar_t* wide(const std::u16string& units) {
+  return reinterpret_cast<const wchar_t*>(units.c_str());
+}
 }  // namespace cli
 #else
 #include <fcntl.h>

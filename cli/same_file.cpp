@@ -1,5 +1,8 @@
-// Refusals of an output that is the input or one of the program's own message streams.
+// Refusals of an output that is another file of the run or one of the program's own message streams.
+#include <cstring>
+
 #include "cli/cli.h"
+#include "cli/summary.h"
 
 namespace cli {
 
@@ -7,22 +10,53 @@ bool same_identity(const FileIdentity& first, const FileIdentity& second) {
   return first.known && second.known && first.device == second.device && first.index == second.index;
 }
 
-bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path) {
+bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path,
+                      Summary* summary) {
   if (!same_identity(input, output)) return false;
   report("Input and output are the same file: %s\n", output_path);
+  if (summary) summary->error("same_file").text("path", output_path).text("other", "input");
   return true;
 }
 
-bool refuse_own_stream(const FileIdentity& output, const char* output_path) {
+bool refuse_own_stream(const FileIdentity& output, const char* output_path, Summary* summary) {
   if (!output.regular) return false;
-  if (same_identity(output, identify_stream(stdout))) {
-    report("Output is the same file as standard output: %s\n", output_path);
+  const char* stream = same_identity(output, identify_stream(stdout))   ? "standard output"
+                       : same_identity(output, identify_stream(stderr)) ? "standard error"
+                                                                        : nullptr;
+  if (!stream) return false;
+  report("Output is the same file as %s: %s\n", stream, output_path);
+  if (summary) summary->error("same_file").text("path", output_path).text("other", stream);
+  return true;
+}
+
+bool refuse_other_file(const FileIdentity& file, const char* path, const char* what,
+                       std::initializer_list<OtherFile> others, Summary& summary) {
+  for (const OtherFile& other : others) {
+    if (!same_identity(file, other.identity)) continue;
+    report("%s and %s are the same file: %s\n", what, other.name, path);
+    summary.error("same_file").text("path", path).text("other", other.name);
     return true;
   }
-  if (same_identity(output, identify_stream(stderr))) {
-    report("Output is the same file as standard error: %s\n", output_path);
-    return true;
+  return false;
+}
+
+bool open_text_output(Output& file, const char* path, bool text, const char* what, const char* opening,
+                      const char* id, const char* written_as, bool force,
+                      std::initializer_list<OtherFile> others, Summary& summary) {
+  if (const int error = file.open(path, text, TEXT_LOOK); error != 0) {
+    report_system_error(opening, error);
+    summary.error(id).text("reason", std::strerror(error));
+    return false;
   }
+  if (refuse_other_file(file.identity(), path, what, others, summary) ||
+      refuse_own_stream(file.identity(), path, &summary))
+    return false;
+  if (force || file.may_write_over(looks_like_text)) return true;
+  report(
+      "%s is not a text file (a dictionary or a program?), so it is left as it is. --force writes %s over it "
+      "anyway.\n",
+      path, written_as);
+  summary.error("not_text").text("path", path);
   return false;
 }
 

@@ -1,7 +1,6 @@
 // UTF-8 and UTF-16, for Windows names: every name Windows allows goes both ways unchanged.
-#include "host.h"
-
 #include "cli/utf8.h"
+#include "host.h"
 
 namespace cli {
 
@@ -46,7 +45,8 @@ std::string utf8_from_utf16(const char16_t* units, std::size_t count) {
     if (point >= 0xD800 && point < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
       point = 0x10000 + ((point - 0xD800) << 10) + (units[++i] - 0xDC00);
     unsigned char bytes[4];
-    text.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(put_utf8(point, bytes) - bytes));
+    text.append(reinterpret_cast<const char*>(bytes),
+                static_cast<std::size_t>(put_utf8(point, bytes) - bytes));
   }
   return text;
 }

@@ -3,11 +3,14 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace cli {
+
+class Summary;
 
 // Writes a printf-style message to standard error.
 void report(const char* format, ...)
@@ -110,12 +113,14 @@ bool same_identity(const FileIdentity& first, const FileIdentity& second);
 
 // When input and output are one file, says so with the output's path and
 // gives true: the program must then stop before it reads or writes either.
-bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path);
+// The summary, where there is one, gets its error line.
+bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, const char* output_path,
+                      Summary* summary = nullptr);
 
 // When the output is the regular file that standard output or standard
 // error writes to, says so and gives true: the messages would be written
 // into it. Pipes, terminals and devices are allowed.
-bool refuse_own_stream(const FileIdentity& output, const char* output_path);
+bool refuse_own_stream(const FileIdentity& output, const char* output_path, Summary* summary = nullptr);
 
 // The text outputs (Wordsift's listing, Wordkiln's words left out) are
 // written only over a text file: one with no zero byte in its first
@@ -158,6 +163,10 @@ class Output {
   // The stream, closed as close_output does: 0 or the errno of the failure.
   int close();
 
+  // Starts the file, writes the parts one after the other and closes it:
+  // 0 or the errno of the failure.
+  int write_whole(std::initializer_list<std::string_view> parts);
+
  private:
   std::FILE* stream_ = nullptr;
   std::string path_;
@@ -168,6 +177,29 @@ class Output {
   bool head_read_ = false;
   std::string head_;
 };
+
+// Another file of the run that a text output must not be, by the name a
+// message gives it ("input", "rank file").
+struct OtherFile {
+  FileIdentity identity;
+  const char* name;
+};
+
+// When file is one of others, says "<what> and <name> are the same file:
+// <path>" and gives true, with the summary's error line.
+bool refuse_other_file(const FileIdentity& file, const char* path, const char* what,
+                       std::initializer_list<OtherFile> others, Summary& summary);
+
+// A text output of a run (the words left out, a summary): opened once,
+// refused as what it turned out to be (another file of the run, a message
+// stream, a file that is no text unless force), each with its message and
+// its summary line; false after it. "opening" starts the message of a
+// failure to open ("Error opening summary file"), id names it in the
+// summary; written_as names what --force would write ("the summary").
+// Text: the host's line ends.
+bool open_text_output(Output& file, const char* path, bool text, const char* what, const char* opening,
+                      const char* id, const char* written_as, bool force,
+                      std::initializer_list<OtherFile> others, Summary& summary);
 
 // Opens an existing file that must be a regular one, for reading ("rb") or
 // update ("r+b"). Nothing, with errno set, when it cannot be opened; also
