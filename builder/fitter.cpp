@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/cli.h"
+
 namespace wordkiln {
 
 using namespace dictformat;
@@ -17,7 +19,8 @@ void Fitter::token(const char* text, std::size_t length, bool letters_only, bool
   if (!letters_only) {
     if (!any_letter) return;
     ++left_out_.not_letters;
-    if (keep_dropped_) dropped_.not_letters.append(text, length).push_back('\n');
+    // Shown as messages show them: the file stays text.
+    if (keep_dropped_) dropped_.not_letters.append(cli::shown_bytes({text, length})).push_back('\n');
   } else if (length > MAX_WORD_LENGTH) {
     ++left_out_.too_long;
     if (keep_dropped_) dropped_.too_long.append(text, length).push_back('\n');

@@ -21,8 +21,8 @@ struct LeftOut {
   unsigned long long too_long = 0;  // letters only, more than 15
 };
 
-// The words a fitting left out, as they were read, each followed by a line
-// feed, when they are asked for: by cause, those of full buckets by bucket,
+// The words a fitting left out, as they were read (control bytes as \xNN),
+// each followed by a line feed, when they are asked for: by cause, those of full buckets by bucket,
 // best first, the others in the order of the list.
 struct Dropped {
   std::string full_bucket, not_letters, duplicate, too_long;

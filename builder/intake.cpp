@@ -99,11 +99,16 @@ std::span<unsigned char> ListReader::next_utf16() {
   return {text, static_cast<std::size_t>(out - text)};
 }
 
-IntakeResult collect_words(std::FILE* input, WordStore& store) {
-  return scan_tokens(input, false, [&store](const Token& token) {
-    if (token.length < MIN_WORD_LENGTH || token.length > MAX_WORD_LENGTH) return;
+IntakeResult collect_words(std::FILE* input, WordStore& store, Skipped& skipped) {
+  return scan_tokens(input, false, [&](const Token& token) {
+    ++skipped.tokens;
     const int letter = LETTER_CODES.code[static_cast<unsigned char>(token.text[0])];
-    if (letter >= 0) keep_word(store, token.text, static_cast<int>(token.length), letter);
+    if (token.length >= MIN_WORD_LENGTH && token.length <= MAX_WORD_LENGTH && letter >= 0) {
+      keep_word(store, token.text, static_cast<int>(token.length), letter);
+    } else if (token.length >= MIN_WORD_LENGTH) {
+      skipped.not_letters += !token.letters && token.any_letter;
+      skipped.too_long += token.letters;
+    }
   });
 }
 

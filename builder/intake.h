@@ -121,8 +121,15 @@ IntakeResult scan_tokens(std::FILE* input, bool whole, Take&& take) {
   return result;
 }
 
+// What the plain intake saw of the tokens it did not take.
+struct Skipped {
+  unsigned long long tokens = 0;       // every token, taken or not
+  unsigned long long not_letters = 0;  // a letter and a byte that is not one, not taken
+  unsigned long long too_long = 0;     // letters only, more than 15
+};
+
 // The plain intake: every token of 2 to 15 bytes that starts with an ASCII
 // letter goes to its bucket, in input order.
-IntakeResult collect_words(std::FILE* input, WordStore& store);
+IntakeResult collect_words(std::FILE* input, WordStore& store, Skipped& skipped);
 
 }  // namespace wordkiln

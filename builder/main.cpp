@@ -76,6 +76,12 @@ void failed_words(Told& told) {
   told.error("write_words");
 }
 
+// Why a write or a move failed, on a line of its own after the fixed messages.
+void reason(Told& told, int error) {
+  cli::report("%s\n", std::strerror(error));
+  told.text("reason", std::strerror(error));
+}
+
 // Says what went wrong in writing the records, if anything did.
 bool report_words(Told& told, const WordStore& in, const WordsWritten& written) {
   switch (written.result) {
@@ -90,13 +96,15 @@ bool report_words(Told& told, const WordStore& in, const WordsWritten& written) 
       break;
     case WordsResult::unpackable:
       report_unpackable(told, in, written.bucket);
-      break;
+      failed_words(told);
+      return false;
     case WordsResult::unpackable_after_short_write:
       report_unpackable(told, in, written.bucket);
       failed_words(told);
       break;
   }
   failed_words(told);
+  reason(told, cli::write_error());
   return false;
 }
 
@@ -464,7 +472,8 @@ int run(int argc, char** argv, Told& told) {
   }
 
   ListHead head;
-  if (request->fit && !read_head(told, input, head)) {
+  Skipped skipped;
+  if (!read_head(told, input, head)) {
     std::fclose(input);
     return 1;
   }
@@ -476,7 +485,7 @@ int run(int argc, char** argv, Told& told) {
                                  [](const Token& token) {
                                    fitter->token(token.text, token.length, token.letters, token.any_letter);
                                  })
-                   : collect_words(input, store);
+                   : collect_words(input, store, skipped);
   const int read_error = errno;
   std::fclose(input);
   if (intake == IntakeResult::read_error) {
@@ -494,9 +503,11 @@ int run(int argc, char** argv, Told& told) {
     return 1;
   }
   told.dictionary = "partial";
+  cli::clear_write_error();
   if (write_counts(dictionary, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
     told.error("write_counts");
+    reason(told, cli::write_error());
     return 1;
   }
   const unsigned char reserved[dictformat::RESERVED_SIZE] = {};
@@ -505,6 +516,7 @@ int run(int argc, char** argv, Told& told) {
     told.system_error("Error writing output file", "write_output", cli::write_error());
     return 1;
   }
+  cli::clear_write_error();
   if (!report_words(told, store, write_words(dictionary, store))) return 1;
   if (const int error = output.close(); error != 0) {
     told.system_error("Error writing output file", "write_output", error);
@@ -515,6 +527,11 @@ int run(int argc, char** argv, Told& told) {
   if (request->fit) report_fit(told, *request, *fitter, ranking, head);
   if (request->dropped && !write_dropped(told, dropped_output, fitter->dropped())) return 1;
   cli::output("Encoding complete!\n");
+  // A list of tokens of which none could be kept: as a fitting would say it.
+  if (!request->fit && told.words == 0 && skipped.tokens != 0) {
+    cli::flush_output();
+    report_list(told, request->input, {0, skipped.not_letters, skipped.too_long}, head);
+  }
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
 }

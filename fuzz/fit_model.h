@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstddef>
 #include <limits>
@@ -30,6 +31,22 @@ struct Fitted {
 };
 
 inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A word as the words left out show it: control bytes but the tab, and DEL, as \xNN.
+inline std::string shown(const std::string& word) {
+  std::string out;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 inline std::string upper(std::string word) {
   for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -120,7 +137,7 @@ inline Fitted fit(const std::string& list, const Ranks& ranks) {
     if (end - at < 2) continue;
     const std::string t = list.substr(at, end - at);
     if (!std::all_of(t.begin(), t.end(), is_letter)) {
-      if (std::any_of(t.begin(), t.end(), is_letter)) m.not_letters.push_back(t);
+      if (std::any_of(t.begin(), t.end(), is_letter)) m.not_letters.push_back(shown(t));
       continue;
     }
     if (t.size() > 15) {

@@ -91,7 +91,8 @@ void check(const std::uint8_t* data, std::size_t size) {
   std::FILE* input =
       size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   FUZZ_CHECK(input != nullptr);
-  FUZZ_CHECK(collect_words(input, store) == IntakeResult::ok);
+  Skipped skipped;
+  FUZZ_CHECK(collect_words(input, store, skipped) == IntakeResult::ok);
   std::fclose(input);
 
   const dictformat::CountTable table = count_table_of(store);

@@ -112,6 +112,8 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
     records += {char(bits >> 8), char(bits & 0xFF)};
   }
   const std::string first = fixtures::dictionary({{fixtures::bucket(4, 'A'), 2000}}, records);
+  // Exactly the bucket's room: nothing left out, so no bucket is full.
+  const std::string exactly_full = alphabetical.substr(0, 2000 * 5);
   const std::vector<Row> rows = {
       {"a tab-separated list",
        {{"l.txt", tabs}},
@@ -144,12 +146,12 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
        encoded,
        summary(0, 0, 0) + none + "the list has no word of 2 to 15 letters A to Z.\n",
        {{"l.txt", no_letters}, {"o.dct", empty}}},
-      {"without --fit, exactly as before",
+      {"without --fit, the same warning: the dictionary is as before",
        {{"l.txt", no_letters}},
        {"l.txt", "o.dct"},
        0,
        encoded,
-       "",
+       none + "the list has no word of 2 to 15 letters A to Z.\n",
        {{"l.txt", no_letters}, {"o.dct", empty}}},
       {"the game as the list",
        {{"SCRABBLE.EXE", game}},
@@ -168,6 +170,13 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
        encoded,
        full_bucket + full_summary + hint,
        {{"l.txt", alphabetical}, {"o.dct", first}}},
+      {"a bucket of exactly 2000 words, unranked: not full, no hint",
+       {{"l.txt", exactly_full}},
+       {"--fit", "l.txt", "o.dct"},
+       0,
+       encoded,
+       summary(2000, 0, 0),
+       {{"l.txt", exactly_full}, {"o.dct", first}}},
       {"the same, ranked: no hint",
        {{"l.txt", alphabetical}, {"r.txt", "ZZZZ\n"}},
        {"--rank", "r.txt", "l.txt", "o.dct"},
@@ -176,6 +185,36 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
        full_bucket + full_summary + "Rank file r.txt: 0 of its 1 words matched a word of the list\n" +
            "Warning: no word of rank file r.txt is in the list\n",
        {{"l.txt", alphabetical}, {"r.txt", "ZZZZ\n"}, {"o.dct", first}}},
+  };
+  run_rows(Program::wordkiln, rows);
+}
+
+// The words left out are written only over a text file: one with no zero
+// byte in its first 4096 bytes, however late in them it lies.
+TEST(Wordkiln, WritesTheWordsLeftOutOnlyOverAFileWithNoZeroByteInItsFirst4096Bytes) {
+  const std::string list = "cat dog don't\n";
+  const std::string zero_in_last = std::string(4095, 'A') + '\0' + "AAAA";
+  const std::string zero_after = std::string(4096, 'A') + '\0' + "AAAA";
+  const std::string refused =
+      " is not a text file (a dictionary or a program?), so it is left as it is. --force writes the words "
+      "left out over it anyway.\n";
+  const std::string cat_dog = fixtures::dictionary(
+      {{fixtures::bucket(3, 'C'), 1}, {fixtures::bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
+  const std::vector<Row> rows = {
+      {"a zero byte in the 4096th byte",
+       {{"w.txt", list}, {"left.txt", zero_in_last}},
+       {"--dropped", "left.txt", "w.txt", "o.dct"},
+       1,
+       "",
+       "left.txt" + refused,
+       {{"w.txt", list}, {"left.txt", zero_in_last}}},
+      {"a zero byte only after the first 4096 bytes: text",
+       {{"w.txt", list}, {"left.txt", zero_after}},
+       {"--dropped", "left.txt", "w.txt", "o.dct"},
+       0,
+       "Encoding complete!\n",
+       summary(2, 1, 0),
+       {{"w.txt", list}, {"left.txt", host_text("don't\n")}, {"o.dct", cat_dog}}},
   };
   run_rows(Program::wordkiln, rows);
 }
@@ -336,6 +375,13 @@ TEST(Wordhook, WarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) {
                "the game loads its dictionary from its own folder, and a DOS name holds no folder or drive",
                "MY.DCT"),
        {{"SCRABBLE.EXE", patched("dicts/MY.DCT")}, {"dicts/MY.DCT", dict}}},
+      {"an extension of no DOS character: the name offered takes DCT",
+       {{"SCRABBLE.EXE", game}},
+       {"SCRABBLE.EXE", "MY.+"},
+       0,
+       "",
+       loads("SCRABBLE.EXE", "MY.+") + dos("MY.+", "DOS does not allow + in a name", "MY.DCT"),
+       {{"SCRABBLE.EXE", patched("MY.+")}}},
       {"a mistyped game: the system's reason on a line of its own",
        {{"SCRABBLE.EXE", game}},
        {"SCRABLE.EXE", "MY.DCT"},

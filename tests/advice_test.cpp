@@ -41,6 +41,9 @@ TEST(DosName, FaultsWhatDosLooksForAndANameThatWorks) {
       {"C:MY.DCT", folder, "", "MY.DCT"},
       {"\xC3\x84/MY WORDS", folder, "", "MYWORDS"},  // the folder is what matters first
       {"WORD*.DCT", character, "", "WORD.DCT"},
+      // Nothing of DOS's left after the dot: the game's own extension.
+      {"WORDS.*", character, "", "WORDS.DCT"},
+      {"MY.\xC3\x84", beyond_ascii, "", "MY.DCT"},  // MY.Ä
       {"A+B;C.DCT", character, "", "ABC.DCT"},
       {"MY\tWORDS", character, "", "MYWORDS"},
   };

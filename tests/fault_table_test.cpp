@@ -244,10 +244,10 @@ std::vector<Row> rows() {
   r.push_back({"dictionary and listing are one file", Program::wordsift, {{"in.dct", three}}, {},
                {"in.dct", "../%DIR%/in.dct"}, -1, 1, "", "", {{"in.dct", three}}, {}, false});
   r.push_back({"dictionary to /dev/full", Program::wordkiln, {{"w.txt", "ox"}}, {}, {"w.txt", "/dev/full"}, -1, 1, "",
-               "Failed to write word counts\n", {}, {}, true});
+               "Failed to write word counts\nNo space left on device\n", {}, {}, true});
   // With --fit, --rank and --dropped: the same failures, and the files of those options.
   r.push_back({"--fit dictionary to /dev/full", Program::wordkiln, {{"w.txt", "ox"}}, {}, {"--fit", "w.txt", "/dev/full"},
-               -1, 1, "", "Failed to write word counts\n", {}, {}, true});
+               -1, 1, "", "Failed to write word counts\nNo space left on device\n", {}, {}, true});
   r.push_back({"--fit word list is a folder", Program::wordkiln, {}, {"dir"}, {"--fit", "dir", "o.dct"}, -1, 1, "",
                "Error reading input file: Is a directory\n", {}, {"o.dct"}, true});
   r.push_back({"--rank file is a folder", Program::wordkiln, {{"w.txt", "ox"}}, {"dir"}, {"--rank", "dir", "w.txt", "o.dct"},
@@ -269,7 +269,8 @@ std::vector<Row> rows() {
     }
     const std::string whole = dictionary(counts, repeated("\xCE\x40", 52000));
     r.push_back(with_limit(kiln("dictionary hits the file-size limit", list, 1, "",
-                                "Failed to write word data\nFailed to write word data\n", whole.substr(0, 50000)),
+                                "Failed to write word data\nFailed to write word data\nFile too large\n",
+                                whole.substr(0, 50000)),
                            50000));
   }
   r.push_back(with_limit(sift("listing hits the file-size limit", three, 1, headers(),

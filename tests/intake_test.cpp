@@ -79,7 +79,8 @@ std::FILE* open_bytes(const std::string& bytes) {
 void collect(const std::string& bytes, WordStore& store) {
   reset_store(store);
   std::FILE* input = open_bytes(bytes);
-  EXPECT_EQ(collect_words(input, store), IntakeResult::ok);
+  Skipped skipped;
+  EXPECT_EQ(collect_words(input, store, skipped), IntakeResult::ok);
   std::fclose(input);
 }
 
@@ -296,7 +297,8 @@ TEST_F(IntakeTest, AFailedReadIsReportedWithItsCause) {
   std::FILE* input = fopencookie(&source, "rb", functions);
   ASSERT_NE(input, nullptr);
   errno = 0;
-  EXPECT_EQ(collect_words(input, *store_), IntakeResult::read_error);
+  Skipped skipped;
+  EXPECT_EQ(collect_words(input, *store_, skipped), IntakeResult::read_error);
   EXPECT_EQ(errno, EIO);
   std::fclose(input);
 }

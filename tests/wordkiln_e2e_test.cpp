@@ -417,13 +417,27 @@ TEST(Wordkiln, ThreeWordsGiveTheKnownFile) {
 }
 
 TEST(Wordkiln, NoAcceptableWordGivesAnEmptyDictionary) {
-  for (const std::string& input : {""s, " \r\n\n"s, "A 1ABC 'TIS -X ABCDEFGHIJKLMNOP\n"s, "\xEF\xBB\xBF"s}) {
+  // A list of tokens none of which could be kept says why, as a fitting does.
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {" \r\n\n", ""},
+      {"\xEF\xBB\xBF", ""},
+      {"A 1ABC 'TIS -X ABCDEFGHIJKLMNOP\n",
+       "Warning: the dictionary holds no words: every word of the list was left out: 3 not letters only (only A "
+       "to Z count: no apostrophe, hyphen, digit or accent), 1 longer than 15 letters.\n"},
+      {"cat,dog,zebra,qi\r\n",
+       "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces and "
+       "line ends separate words, so each word ran into the next. Put each word on a line of its own and build "
+       "again.\n"},
+      {"1 2 A\n", "Warning: the dictionary holds no words: the list has no word of 2 to 15 letters A to Z.\n"},
+  };
+  for (const auto& [input, warning] : cases) {
     TempDir dir;
     dir.write("words.txt", input);
     const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, host_text(kEncoded));
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, host_text(warning)) << input;
     EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), std::string(1792, '\0')));
   }
 }
@@ -683,7 +697,7 @@ TEST(Wordkiln, FullDeviceIsNeverSuccess) {
   const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "/dev/full"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Failed to write word counts\n");
+  EXPECT_EQ(r.err, "Failed to write word counts\nNo space left on device\n");
 }
 
 TEST(Wordkiln, FileSizeLimitAtTheFinalFlushIsAnError) {
@@ -709,7 +723,7 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
   const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"}, options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\n");
+  EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\nFile too large\n");
 }
 
 // A dictionary of many 64 KiB pieces of records: a failure in one of the
@@ -753,7 +767,7 @@ TEST(Wordkiln, FailuresAmidManyPiecesLeaveWhatCameBefore) {
   const harness::RunResult limited = dir.run(Program::wordkiln, {"words.txt", "limited.dct"}, options);
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.out, "");
-  EXPECT_EQ(limited.err, "Failed to write word data\nFailed to write word data\n");
+  EXPECT_EQ(limited.err, "Failed to write word data\nFailed to write word data\nFile too large\n");
   EXPECT_TRUE(harness::same_bytes(dir.read("limited.dct"),
                                   whole->substr(0, static_cast<std::size_t>(options.file_size_limit))));
 }
@@ -984,6 +998,15 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
        {"--summary", "s.json", "w.txt", "o.dct"}, 1, "", "Error opening input file: No such file or directory\n",
        {{"s.json", summary("{\"kind\":\"error\",\"error\":\"open_input\",\"reason\":\"No such file or directory\"}\n",
                            1, 0, "none")}}},
+      {"a word with a zero byte left out: the file of the words left out stays text", Program::wordkiln,
+       {{"w.txt", "cat DO\0G\x7F\n"s}},
+       {"--dropped", "left.txt", "w.txt", "o.dct"}, 0, host_text("Encoding complete!\n"),
+       "Words written: 1\n"
+       "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n",
+       {{"w.txt", "cat DO\0G\x7F\n"s},
+        {"o.dct", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)},
+        {"left.txt", "DO\\x00G\\x7F\n"}},
+       {"left.txt"}},
       {"a summary named as the output: nothing is written", Program::wordkiln, {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}},
        {"--summary", "o.dct", "w.txt", "o.dct"}, 1, "", "Summary file and output are the same file: o.dct\n",
        {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}}},

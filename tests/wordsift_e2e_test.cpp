@@ -358,6 +358,8 @@ TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
                               "listing over it anyway.\n";
   // A zero byte only after the first 4096 bytes: still text as far as it looks.
   const std::string long_text = std::string(4096, 'A') + '\0';
+  // One in the last of them: no text.
+  const std::string late_zero = std::string(4095, 'A') + '\0' + "AAAA";
   struct Case {
     const char* label;
     std::vector<std::string> args;
@@ -379,6 +381,8 @@ TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
       {"an earlier listing", {"in.dct", "out.txt"}, "OLD\nWORDS\n", 0, host_text(headers()), "Done.", listing},
       {"text with a zero byte past 4096", {"in.dct", "out.txt"}, long_text, 0, host_text(headers()), "Done.",
        listing},
+      {"text with a zero byte in its 4096th byte", {"in.dct", "out.txt"}, late_zero, 1, "",
+       host_text("out.txt" + refused), late_zero},
       {"a dictionary", {"in.dct", "out.txt"}, kThreeWords, 1, "", host_text("out.txt" + refused), kThreeWords},
       {"a program", {"in.dct", "out.txt"}, program, 1, "", host_text("out.txt" + refused), program},
       {"a dictionary, forced", {"--force", "in.dct", "out.txt"}, kThreeWords, 0, host_text(headers()), "Done.",

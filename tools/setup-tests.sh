@@ -25,7 +25,6 @@ else
   echo "setup-tests: run as root, or install$missing yourself" >&2
   exit 1
 fi
-# shellcheck disable=SC2086 # the lists are plain words
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086 # the list is plain words
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
