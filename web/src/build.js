@@ -74,11 +74,10 @@
       const left = bucketsLeftOut(summary);
       if (result.status === 0) {
         return {
-          tone: 'ok',
+          tone: words ? 'ok' : 'warn',
           headline: words ?
             `The dictionary ${dictionary} is ready, with all ${plural(words, 'word')} of the list.` :
-            `The dictionary ${dictionary} is written, but it holds no words: the list has no word of 2 to ` +
-              '15 letters that starts with a letter.',
+            `The dictionary ${dictionary} is written, but it holds no words${noWordsCause(summary)}`,
           lines: ['Save it in the game\'s folder, then point the game at it below.'],
           offers: [offer],
         };
@@ -173,9 +172,9 @@
 
   const example = (word) => (word ? `, such as “${word}”` : '');
 
-  // Why a fitting's dictionary holds no words, from its warning.
-  function noWordsCause(warning) {
-    if (!warning) return '.';
+  // Why a dictionary holds no words, from the run's warning.
+  function noWordsCause(summary) {
+    const warning = summary.warnings.find((line) => line.warning === 'no_words') || {};
     if (warning.cause === 'separator') {
       return `: the list separates its words with ${warning.separator}, but only spaces and line ends separate ` +
         'words, so each word ran into the next. Put each word on a line of its own and build again.';
@@ -212,8 +211,7 @@
     let headline;
     if (!words) {
       tone = 'warn';
-      headline = `The dictionary ${dictionary} is written, but it holds no words` +
-        noWordsCause(warning('no_words')[0]);
+      headline = `The dictionary ${dictionary} is written, but it holds no words${noWordsCause(summary)}`;
     } else if (!lost) {
       headline = `The dictionary ${dictionary} is ready, with all ${plural(words, 'word')} of the list.`;
     } else {

@@ -570,6 +570,10 @@ def cases(sample_dct):
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),
         Case("empty list", "build", ("empty.txt", b""), output="empty.dct", says=("holds no words",)),
+        Case("a list of no word that starts with a letter: no words, and why", "build",
+             ("digits.txt", b"1st 2nd 7abc\n"), output="digits.dct",
+             says=("digits.dct is written, but it holds no words: every word of the list was left out (3 words not "
+                   "letters A to Z only)",)),
         Case("word that cannot be packed: no usable dictionary, the rest offered only as partial", "build",
              ("apostrophe.txt", b"able don't zebra\n"), output="apostrop.dct", status=1, offer="partial",
              offered_as="apostrop.dct.incomplete",
