@@ -33,6 +33,10 @@ struct Told : cli::Summary {
   const char* summary_path = nullptr;
   unsigned long long words = 0;
   const char* dictionary = "none";
+  // Put in place together once the run is over, each only if written whole,
+  // and only after a run that ends as the dictionary is meant to.
+  cli::Output output, dropped_output;
+  bool keep = false;
 };
 
 const char* letter_of(int bucket) {
@@ -413,7 +417,10 @@ int run(int argc, char** argv, Told& told) {
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   const cli::FileIdentity named_input = cli::identify_path(input_path);
   if (cli::refuse_same_file(named_input, named_output, output_path, &told) ||
-      cli::refuse_own_stream(named_output, output_path, &told))
+      cli::refuse_own_stream(named_output, output_path, &told) ||
+      cli::refuse_device(output_path, "the dictionary", request->force, told) ||
+      (request->dropped && cli::refuse_device(request->dropped, "the words left out", request->force, told)) ||
+      (told.summary_path && cli::refuse_device(told.summary_path, "the summary", request->force, told)))
     return 1;
   const cli::FileIdentity named_dropped =
       request->dropped ? cli::identify_path(request->dropped) : cli::FileIdentity{};
@@ -445,7 +452,7 @@ int run(int argc, char** argv, Told& told) {
     return 1;
   }
   const cli::FileIdentity opened_input = cli::identify_stream(input);
-  cli::Output output;
+  cli::Output& output = told.output;
   if (const int error = output.open(output_path, false, dictformat::TOTAL_OFFSET); error != 0) {
     told.system_error("Error opening output file", "open_output", error);
     std::fclose(input);
@@ -459,12 +466,18 @@ int run(int argc, char** argv, Told& told) {
     std::fclose(input);
     return 1;
   }
-  cli::Output dropped_output;
+  cli::Output& dropped_output = told.dropped_output;
+  // The summary is a file of the run's: the dictionary may not be it either.
+  const cli::FileIdentity summary_file = told.file() ? told.file()->identity() : cli::FileIdentity{};
+  if (cli::refuse_other_file(output.identity(), output_path, "Summary file", {{summary_file, "output"}}, told)) {
+    std::fclose(input);
+    return 1;
+  }
   if (request->dropped &&
       (!cli::open_text_output(
            dropped_output, request->dropped, true, "Dropped-words file", "Error opening dropped-words file",
            "open_dropped", "the words left out", request->force,
-           {{opened_input, "input"}, {output.identity(), "output"}, {named_summary, "summary file"}},
+           {{opened_input, "input"}, {output.identity(), "output"}, {summary_file, "summary file"}},
            told) ||
        refuse_rank_file(told, *request, dropped_output.identity(), request->dropped, "Dropped-words file"))) {
     std::fclose(input);
@@ -502,7 +515,6 @@ int run(int argc, char** argv, Told& told) {
     told.system_error("Error writing output file", "write_output", dictionary ? cli::write_error() : errno);
     return 1;
   }
-  told.dictionary = "partial";
   cli::clear_write_error();
   if (write_counts(dictionary, count_table_of(store)) != 0) {
     cli::report("Failed to write word counts\n");
@@ -517,7 +529,15 @@ int run(int argc, char** argv, Told& told) {
     return 1;
   }
   cli::clear_write_error();
-  if (!report_words(told, store, write_words(dictionary, store))) return 1;
+  const WordsWritten written = write_words(dictionary, store);
+  if (!report_words(told, store, written)) {
+    // Up to the word that could not be packed, the file is what the game reads.
+    if (written.result == WordsResult::unpackable && output.close() == 0) {
+      told.dictionary = "partial";
+      told.keep = true;
+    }
+    return 1;
+  }
   if (const int error = output.close(); error != 0) {
     told.system_error("Error writing output file", "write_output", error);
     return 1;
@@ -532,6 +552,7 @@ int run(int argc, char** argv, Told& told) {
     cli::flush_output();
     report_list(told, request->input, {0, skipped.not_letters, skipped.too_long}, head);
   }
+  told.keep = true;
   // A full bucket left words out: the file is good, but the run is not.
   return overflowed ? 1 : 0;
 }
@@ -539,6 +560,10 @@ int run(int argc, char** argv, Told& told) {
 int start(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
+  if (!cli::keep_storage_for_the_end()) {
+    cli::report("Out of memory\n");
+    return 1;
+  }
   int status = 1;
   Told told;
   // The fitting's containers and the rank files' words may want more than
@@ -549,12 +574,26 @@ int start(int argc, char** argv) {
     cli::report("Out of memory\n");
     told.error("out_of_memory");
     status = 1;
+    told.keep = false;
+  }
+  // Nothing of a run that failed is put in place but the summary that says so.
+  if (!told.keep) {
+    told.output.discard();
+    told.dropped_output.discard();
   }
   try {
     told.line("end").number("status", status).count("words", told.words).text("dictionary", told.dictionary);
     status = told.write(status, "Wordkiln", DCT_VERSION);
   } catch (const std::bad_alloc&) {
     cli::report("Out of memory\n");
+    return cli::check_standard_output(1);
+  }
+  // Only now is any named file replaced: each output that was written whole.
+  std::size_t failed = 0;
+  if (const int error = cli::commit_all({&told.output, &told.dropped_output, told.file()}, failed); error != 0) {
+    static const char* const what[] = {"Error writing output file", "Error writing dropped-words file",
+                                       "Error writing summary file"};
+    cli::report("%s: %s\n", what[failed], cli::output_error_text(error));
     status = 1;
   }
   return cli::check_standard_output(status);

@@ -1,6 +1,8 @@
-// Outputs opened once, looked at on what was opened, and cut only when the writing starts.
+// Outputs replaced whole: written to a new file beside the named one, put in its place once whole.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/cli.h"
@@ -8,6 +10,22 @@
 #include "platform.h"
 
 namespace cli {
+
+namespace {
+
+// Names no other run picks: the process, a count and the clock.
+std::string new_file_name(const std::string& path) {
+  static unsigned count = 0;
+  const std::size_t slash = path.find_last_of(PATH_SEPARATORS);
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const auto clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".%lx-%u-%llx.new", static_cast<unsigned long>(process_number()), ++count,
+                clock & 0xFFFFFFULL);
+  return path.substr(0, name) + "." + path.substr(name) + suffix;
+}
+
+}  // namespace
 
 bool Output::may_write_over(bool (*fits)(std::string_view head)) const {
   return !identity_.regular || size_ == 0 || (head_read_ && fits(head_));
@@ -17,6 +35,7 @@ int Output::close() {
   if (!stream_) return 0;
   const int error = close_output(stream_);
   stream_ = nullptr;
+  ready_ = error == 0;
   return error;
 }
 
@@ -27,6 +46,29 @@ int Output::write_whole(std::initializer_list<std::string_view> parts) {
   for (const std::string_view part : parts)
     if (std::fwrite(part.data(), 1, part.size(), file) != part.size()) return write_error();
   return close();
+}
+
+Output::~Output() { discard(); }
+
+void Output::discard() {
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+  ready_ = false;
+  if (!direct_) remove_made();
+}
+
+const char* output_error_text(int error) {
+  return error == OUTPUT_CHANGED ? "another file took its name while it was written, so it is left as it is"
+                                 : std::strerror(error);
+}
+
+int commit_all(std::initializer_list<Output*> outputs, std::size_t& failed) {
+  failed = 0;
+  for (Output* output : outputs) {
+    if (const int error = output ? output->commit() : 0; error != 0) return error;
+    ++failed;
+  }
+  return 0;
 }
 
 #if defined(_WIN32)
@@ -54,151 +96,288 @@ int errno_of(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
     default:
       return EINVAL;
   }
 }
 
-HANDLE handle_of(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
+std::u16string wide_name(const std::string& path) {
+  std::u16string name;
+  utf16_from_utf8(path.c_str(), name);
+  return name;
+}
+
+// A stream on a handle of ours; nothing, with errno set, and the handle closed.
+std::FILE* stream_of(HANDLE handle, bool text) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), text ? _O_TEXT : _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, text ? "w" : "wb");
+  if (!stream) {
+    if (errno == 0) errno = ENOMEM;
+    _close(descriptor);
+  }
+  return stream;
+}
 
 }  // namespace
 
 int Output::open(const char* path, bool text, std::size_t look) {
   path_ = path;
+  text_ = text;
   std::u16string name;
   if (!utf16_from_utf8(path, name)) return EINVAL;
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE handle = CreateFileW(wide(name), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileW(wide(name), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD error = GetLastError();
   // Write only: a file that may not be read, and CON, which is the console's
   // output only when it is opened for writing alone.
   if (handle == INVALID_HANDLE_VALUE && (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_PARAMETER)) {
-    handle =
-        CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     error = GetLastError();
   }
+  if (handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {
+    // Not there yet: known by its folder and its name, which Windows compares without case.
+    const std::size_t slash = path_.find_last_of(PATH_SEPARATORS);
+    identity_ = identify_path(slash == std::string::npos ? "." : path_.substr(0, slash + 1).c_str());
+    if (!identity_.folder) return ENOENT;
+    identity_.folder = false;
+    identity_.missing = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (char& c : identity_.missing) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return 0;
+  }
   if (handle == INVALID_HANDLE_VALUE) return errno_of(error);
-  created_ = GetFileType(handle) == FILE_TYPE_DISK && error != ERROR_ALREADY_EXISTS;
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), text ? _O_TEXT : _O_BINARY);
-  if (descriptor < 0) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    direct_ = true;
+    stream_ = stream_of(handle, text);
+    if (!stream_) return errno;
+    identity_ = identify_stream(stream_);
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
     CloseHandle(handle);
-    if (created_) DeleteFileW(wide(name));
-    created_ = false;
-    return EMFILE;
+    return EIO;
   }
-  stream_ = _fdopen(descriptor, text ? "w" : "wb");
-  if (!stream_) {
-    const int failure = errno != 0 ? errno : ENOMEM;
-    _close(descriptor);
-    if (created_) DeleteFileW(wide(name));
-    created_ = false;
-    return failure;
+  identity_.known = true;
+  identity_.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  identity_.regular = !identity_.folder;
+  identity_.device = info.dwVolumeSerialNumber;
+  identity_.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  if (identity_.folder) {
+    CloseHandle(handle);
+    return EISDIR;
   }
-  identity_ = identify_stream(stream_);
-  if (!identity_.regular) return 0;
   LARGE_INTEGER size;
   size_ = GetFileSizeEx(handle, &size) ? size.QuadPart : -1;
   head_.assign(look, '\0');
   DWORD got = 0;
   head_read_ = ReadFile(handle, head_.data(), static_cast<DWORD>(look), &got, nullptr) != 0;
   head_.resize(head_read_ ? got : 0);
-  const LARGE_INTEGER beginning{};
-  // Back to the start, where the writing begins.
-  if (!SetFilePointerEx(handle, beginning, nullptr, FILE_BEGIN)) head_read_ = false;
+  CloseHandle(handle);
   return 0;
 }
 
 std::FILE* Output::start() {
-  started_ = true;
-  // Nothing to cut in a file found empty (Wine's cut needs a free block).
-  if (identity_.regular && size_ != 0) {
-    const HANDLE handle = handle_of(stream_);
-    const LARGE_INTEGER beginning{};
-    if (!SetFilePointerEx(handle, beginning, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
-      errno = errno_of(GetLastError());
+  if (direct_) return stream_;
+  for (int tries = 0; tries < 100; ++tries) {
+    made_ = new_file_name(path_);
+    const HANDLE handle = CreateFileW(wide(wide_name(made_)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      stream_ = stream_of(handle, text_);
+      if (!stream_) break;
+      return stream_;
+    }
+    const DWORD error = GetLastError();
+    made_.clear();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      errno = errno_of(error);
       return nullptr;
     }
   }
-  return stream_;
+  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  made_.clear();
+  if (errno == 0) errno = EEXIST;
+  return nullptr;
 }
 
-Output::~Output() {
-  if (stream_) std::fclose(stream_);
-  if (!created_ || started_) return;
-  // Only while the name still leads to the file this run made.
-  std::u16string name;
-  if (same_identity(identify_path(path_.c_str()), identity_) && utf16_from_utf8(path_.c_str(), name))
-    DeleteFileW(wide(name));
+int Output::commit() {
+  if (direct_ || !ready_ || made_.empty()) return 0;
+  const DWORD flags = identity_.missing.empty() ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH
+                                                : MOVEFILE_WRITE_THROUGH;
+  if (!MoveFileExW(wide(wide_name(made_)), wide(wide_name(path_)), flags)) {
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OUTPUT_CHANGED : errno_of(error);
+  }
+  made_.clear();
+  return 0;
+}
+
+void Output::remove_made() {
+  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  made_.clear();
 }
 
 #else
 
-int Output::open(const char* path, bool, std::size_t look) {
-  path_ = path;
-  struct stat named;
-  // A FIFO waits for its reader, as it always has; a device is only written.
-  const bool special = stat(path, &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
-  constexpr int flags = O_NOCTTY | O_CLOEXEC;
-  int descriptor = -1;
-  if (special) {
-    descriptor = ::open(path, O_WRONLY | flags);
-  } else {
-    // Read and write, to look at the first bytes; write only where reading
-    // is not allowed. Created only where nothing was: then it is this run's.
-    for (int tries = 0; descriptor < 0 && tries < 4; ++tries) {
-      descriptor = ::open(path, O_RDWR | flags);
-      if (descriptor < 0 && errno == EACCES) descriptor = ::open(path, O_WRONLY | flags);
-      if (descriptor >= 0 || errno != ENOENT) break;
-      descriptor = ::open(path, O_RDWR | O_CREAT | O_EXCL | flags, 0666);
-      created_ = descriptor >= 0;
-      if (descriptor < 0 && errno != EEXIST) break;
-    }
-    // A link to a file not there yet: made through the link, as fopen does.
-    if (descriptor < 0 && errno == EEXIST) descriptor = ::open(path, O_RDWR | O_CREAT | flags, 0666);
+namespace {
+
+// The path of the file a path leads to, its links followed (the last may
+// lead to a file not there yet).
+std::string followed(const char* path) {
+  std::string at = path;
+  for (int links = 0; links < 40; ++links) {
+    struct stat named;
+    if (lstat(at.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) break;
+    std::string target(static_cast<std::size_t>(named.st_size > 0 ? named.st_size : 255) + 1, '\0');
+    const ssize_t got = readlink(at.c_str(), target.data(), target.size());
+    if (got < 0 || static_cast<std::size_t>(got) >= target.size()) break;
+    target.resize(static_cast<std::size_t>(got));
+    const std::size_t slash = at.rfind('/');
+    at = target[0] == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
   }
+  return at;
+}
+
+FileIdentity identity_of(const struct stat& file) {
+  FileIdentity identity;
+  identity.known = true;
+  identity.regular = S_ISREG(file.st_mode);
+  identity.folder = S_ISDIR(file.st_mode);
+  identity.device = static_cast<unsigned long long>(file.st_dev);
+  identity.index = static_cast<unsigned long long>(file.st_ino);
+  return identity;
+}
+
+}  // namespace
+
+int Output::open(const char* path, bool text, std::size_t look) {
+  text_ = text;
+  constexpr int flags = O_NOCTTY | O_CLOEXEC;
+  struct stat named;
+  // A pipe or a device is opened by the name given (/dev/stdout names a pipe
+  // through a link that leads nowhere a file could be made).
+  const bool stream = stat(path, &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
+  path_ = stream ? path : followed(path);
+  if (!stream && stat(path_.c_str(), &named) != 0) {
+    if (errno != ENOENT) return errno;
+    // Not there yet: known by its folder and its name.
+    const std::size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    struct stat in;
+    if (stat(folder.c_str(), &in) != 0) return errno;
+    if (!S_ISDIR(in.st_mode)) return ENOTDIR;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+    identity_ = identity_of(in);
+    identity_.folder = false;
+    identity_.missing = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    mode_ = 0666;
+    return 0;
+  }
+  // A FIFO waits for its reader, as it always has; a device is only written.
+  const bool special = !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
+  // Read and write, to look at the first bytes; write only where reading is
+  // not allowed: the file must be one the run may write.
+  int descriptor = ::open(path_.c_str(), (special ? O_WRONLY : O_RDWR) | flags);
+  if (descriptor < 0 && errno == EACCES && !special) descriptor = ::open(path_.c_str(), O_WRONLY | flags);
   if (descriptor < 0) return errno;
   struct stat opened;
   if (fstat(descriptor, &opened) != 0) {
     const int error = errno;
     ::close(descriptor);
-    if (created_) unlink(path);
-    created_ = false;
     return error;
   }
-  identity_.known = true;
-  identity_.regular = S_ISREG(opened.st_mode);
-  identity_.folder = S_ISDIR(opened.st_mode);
-  identity_.device = static_cast<unsigned long long>(opened.st_dev);
-  identity_.index = static_cast<unsigned long long>(opened.st_ino);
-  size_ = static_cast<long long>(opened.st_size);
-  if (identity_.regular) {
-    head_.assign(look, '\0');
-    const ssize_t got = pread(descriptor, head_.data(), look, 0);
-    head_read_ = got >= 0;
-    head_.resize(head_read_ ? static_cast<std::size_t>(got) : 0);
-  }
-  stream_ = fdopen(descriptor, "wb");
-  if (!stream_) {
+  identity_ = identity_of(opened);
+  if (!identity_.regular) {
+    direct_ = true;
+    stream_ = fdopen(descriptor, "wb");
+    if (stream_) return 0;
     const int error = errno;
     ::close(descriptor);
-    if (created_) unlink(path);
-    created_ = false;
     return error;
   }
+  size_ = static_cast<long long>(opened.st_size);
+  mode_ = static_cast<unsigned>(opened.st_mode & 07777);
+  head_.assign(look, '\0');
+  const ssize_t got = pread(descriptor, head_.data(), look, 0);
+  head_read_ = got >= 0;
+  head_.resize(head_read_ ? static_cast<std::size_t>(got) : 0);
+  ::close(descriptor);
   return 0;
 }
 
 std::FILE* Output::start() {
-  started_ = true;
-  if (identity_.regular && size_ != 0 && ftruncate(fileno(stream_), 0) != 0) return nullptr;
+  if (direct_) return stream_;
+  int descriptor = -1;
+  for (int tries = 0; descriptor < 0 && tries < 100; ++tries) {
+    made_ = new_file_name(path_);
+    descriptor = ::open(made_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode_);
+    if (descriptor < 0) made_.clear();
+    if (descriptor < 0 && errno != EEXIST) return nullptr;
+  }
+  if (descriptor < 0) return nullptr;
+  struct stat made;
+  // The named file's own mode, whatever the mask; the file is the run's from here.
+  if ((identity_.missing.empty() && fchmod(descriptor, mode_) != 0) || fstat(descriptor, &made) != 0 ||
+      !(stream_ = fdopen(descriptor, "wb"))) {
+    const int error = errno;
+    ::close(descriptor);
+    unlink(made_.c_str());
+    made_.clear();
+    errno = error;
+    return nullptr;
+  }
+  made_identity_ = identity_of(made);
   return stream_;
 }
 
-Output::~Output() {
-  if (stream_) std::fclose(stream_);
-  // Only while the name still leads to the file this run made.
-  if (created_ && !started_ && same_identity(identify_path(path_.c_str()), identity_)) unlink(path_.c_str());
+int Output::commit() {
+  if (direct_ || !ready_ || made_.empty()) return 0;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_EXCHANGE)
+  // Exchanged, the named file comes to the new file's name, which is this
+  // run's alone: there it is known for the file that was looked at, or put
+  // back when another took its name meanwhile.
+  const unsigned how = identity_.missing.empty() ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (renameat2(AT_FDCWD, made_.c_str(), AT_FDCWD, path_.c_str(), how) == 0) {
+    if (how == RENAME_NOREPLACE) {
+      made_.clear();
+      return 0;
+    }
+    struct stat displaced;
+    if (lstat(made_.c_str(), &displaced) == 0 && identity_of(displaced).index == identity_.index &&
+        identity_of(displaced).device == identity_.device) {
+      unlink(made_.c_str());
+      made_.clear();
+      return 0;
+    }
+    // Back as they were; the new file goes with the run, if it is still under its name.
+    renameat2(AT_FDCWD, made_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE);
+    return OUTPUT_CHANGED;
+  }
+  if (errno == EEXIST) return OUTPUT_CHANGED;
+  // A file system that cannot exchange names renames plainly.
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  if (std::rename(made_.c_str(), path_.c_str()) != 0) return errno;
+  made_.clear();
+  return 0;
+}
+
+void Output::remove_made() {
+  // Only while the name is the new file's, which no other run names.
+  struct stat made;
+  if (!made_.empty() && lstat(made_.c_str(), &made) == 0 && identity_of(made).index == made_identity_.index &&
+      identity_of(made).device == made_identity_.device)
+    unlink(made_.c_str());
+  made_.clear();
 }
 
 #endif

@@ -16,10 +16,18 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
 inline const wchar_t* wide(const std::u16string& units) {
   return reinterpret_cast<const wchar_t*>(units.c_str());
 }
+inline constexpr const char* PATH_SEPARATORS = "\\/:";
+inline unsigned long process_number() { return GetCurrentProcessId(); }
 }  // namespace cli
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+namespace cli {
+inline constexpr const char* PATH_SEPARATORS = "/";
+inline unsigned long process_number() { return static_cast<unsigned long>(getpid()); }
+}  // namespace cli
 #endif

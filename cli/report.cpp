@@ -2,7 +2,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -16,6 +18,28 @@ namespace {
 int output_error = 0;
 
 }  // namespace
+
+namespace {
+
+// Enough for an exception and the messages after it.
+constexpr std::size_t KEPT_STORAGE = 256 * 1024;
+void* kept_storage = nullptr;
+
+void give_back_kept_storage() {
+  std::free(kept_storage);
+  kept_storage = nullptr;
+  // The next failure throws std::bad_alloc, which now has room.
+  std::set_new_handler(nullptr);
+}
+
+}  // namespace
+
+bool keep_storage_for_the_end() {
+  kept_storage = std::malloc(KEPT_STORAGE);
+  if (!kept_storage) return false;
+  std::set_new_handler(give_back_kept_storage);
+  return true;
+}
 
 void report(const char* format, ...) {
   std::va_list args;

@@ -163,8 +163,8 @@ Ending list(int argc, char** argv) {
     // A dictionary too short for its counts leaves an empty listing.
     cli::report("Failed to read word counts\n");
     std::fclose(input);
-    if (const int error = listing_file.close(); error != 0)
-      cli::report_system_error("Error writing output file", error);
+    if (int error = listing_file.close(); error != 0 || (error = listing_file.commit()) != 0)
+      cli::report("Error writing output file: %s\n", cli::output_error_text(error));
     return {1};
   }
   // A pipe or a terminal that standard output goes to as well
@@ -189,6 +189,11 @@ Ending list(int argc, char** argv) {
   if (const int error = listing_file.close(); error != 0) {
     if (listing.result != wordsift::ListResult::write_failed)
       cli::report_system_error("Error writing output file", error);
+    return {1};
+  }
+  // The listing, whole or cut short with the dictionary, replaces the named file only now.
+  if (const int error = listing_file.commit(); error != 0) {
+    cli::report("Error writing output file: %s\n", cli::output_error_text(error));
     return {1};
   }
   return {listing.result == wordsift::ListResult::done ? 0 : 1, true};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "cli/options.h"
 #include "host.h"
 
@@ -88,6 +89,19 @@ TEST(Options, AnywhereUntilDoubleDash) {
       options.push_back(std::string(known[option.known].name) + "=" + std::string(option.value));
     EXPECT_EQ(options, c.options) << label;
     EXPECT_EQ(std::vector<std::string>(parsed.operands.begin(), parsed.operands.end()), c.operands) << label;
+  }
+}
+
+TEST(Names, DeviceNamesWhateverTheirCaseExtensionAndFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"NUL.DCT", "NUL"},        {"nul", "NUL"},           {"Con.txt", "CON"},     {"aux.tar.gz", "AUX"},
+      {"C:\\games\\PRN.DCT", "PRN"}, {"dir/com1.dct", "COM1"}, {"LPT9", "LPT9"},   {"clock$.x", "CLOCK$"},
+      {"NUL .DCT", "NUL"},       {"NULL.DCT", nullptr},    {"COM10.DCT", nullptr}, {"COM0", nullptr},
+      {"ANUL.DCT", nullptr},     {"NUL/WORDS.DCT", nullptr}, {"", nullptr},       {"CONS.TXT", nullptr},
+  };
+  for (const auto& [name, device] : cases) {
+    const char* found = cli::device_name(name);
+    EXPECT_EQ(found ? std::string(found) : "", device ? std::string(device) : "") << name;
   }
 }
 

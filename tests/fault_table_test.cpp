@@ -256,7 +256,7 @@ std::vector<Row> rows() {
                -1, 1, "",
                "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 1 duplicates, 0 longer than 15 "
                "letters\nError writing dropped-words file: No space left on device\n",
-               {{"o.dct", dictionary({{bucket(2, 'O'), 1}}, "\xB8")}}, {}, true});
+               {}, {}, true});  // the outputs of a run go in place together, or none
   r.push_back({"listing to /dev/full", Program::wordsift, {{"in.dct", three}}, {}, {"in.dct", "/dev/full"}, -1, 1,
                headers(), "Error writing output file: No space left on device\n", {}, {}, true});
   {
@@ -267,15 +267,17 @@ std::vector<Row> rows() {
       counts.push_back({bucket(3, letter), 2000});
       list += repeated(std::string(1, letter) + "ZZ\n", 2000);
     }
-    const std::string whole = dictionary(counts, repeated("\xCE\x40", 52000));
-    r.push_back(with_limit(kiln("dictionary hits the file-size limit", list, 1, "",
-                                "Failed to write word data\nFailed to write word data\nFile too large\n",
-                                whole.substr(0, 50000)),
-                           50000));
+    // A write that fails makes no file.
+    Row row = kiln("dictionary hits the file-size limit", list, 1, "",
+                   "Failed to write word data\nFailed to write word data\nFile too large\n", "");
+    row.after.clear();
+    r.push_back(with_limit(row, 50000));
   }
-  r.push_back(with_limit(sift("listing hits the file-size limit", three, 1, headers(),
-                              "Error writing output file: File too large\n", "ZZ\nC"),
-                         4));
+  {
+    Row row = sift("listing hits the file-size limit", three, 1, headers(), "Error writing output file: File too large\n", "");
+    row.after.clear();
+    r.push_back(with_limit(row, 4));
+  }
   // Game files.
   for (std::size_t size : {0u, 40147u, 40149u, 80296u}) {
     r.push_back({"game of " + std::to_string(size) + " bytes", Program::wordhook, {{"g.exe", std::string(size, 'G')}}, {},
@@ -512,34 +514,37 @@ TEST(FaultTable, FullDiskIsNeverSuccess) {
   // takes a block the full disk does not have.
   const std::string game(40148, 'G');
   const std::string no_space = ": No space left on device\n";
+  // The outputs were made before: a run that runs out of disk leaves them as they were.
+  const std::string earlier_dictionary = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
+  const std::string earlier_listing = "OX\n";
   const Case cases[] = {
       {"dictionary larger than the disk",
        Program::wordkiln,
-       {{"w.txt", list}},
+       {{"w.txt", list}, {"M/k.dct", earlier_dictionary}},
        false,
        {"w.txt", "M/k.dct"},
        "",
-       "Error writing output file" + no_space,
-       big,
-       false},
+       "Failed to write word data\nFailed to write word data\nNo space left on device\n",
+       earlier_dictionary,
+       true},
       {"listing larger than the disk",
        Program::wordsift,
-       {{"in.dct", long_words}},
+       {{"in.dct", long_words}, {"M/list.txt", earlier_listing}},
        false,
        {"in.dct", "M/list.txt"},
        headers(),
        "Error writing output file" + no_space,
-       repeated("QAAAAAAAAAAAAAA\n", 8000),
-       false},
+       earlier_listing,
+       true},
       {"three-word listing on a full disk",
        Program::wordsift,
-       {{"in.dct", three}},
+       {{"in.dct", three}, {"M/list.txt", earlier_listing}},
        true,
        {"in.dct", "M/list.txt"},
        headers(),
        "Error writing output file" + no_space,
-       "",
-       false},
+       earlier_listing,
+       true},
       {"game name on a full disk",
        Program::wordhook,
        {{"M/g.exe", game}},
@@ -580,7 +585,9 @@ TEST(FaultTable, FullDiskIsNeverSuccess) {
     const auto left = dir.read(c.program == Program::wordhook ? c.args[0] : c.args[1]);
     ASSERT_TRUE(left) << c.label;
     if (c.unchanged) {
-      EXPECT_TRUE(harness::same_bytes(left, game_before)) << c.label;
+      EXPECT_TRUE(harness::same_bytes(left, c.program == Program::wordhook ? game_before : c.left)) << c.label;
+      // Nothing of the run's is left on the disk.
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("M")), {}), c.full ? 2 : 1) << c.label;
     } else {
       // Cut short where the disk ran out: no byte of it wrong.
       const std::string whole = c.program == Program::wordsift ? harness::host_text(c.left) : c.left;
@@ -641,6 +648,8 @@ TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
        "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
        "swapped: the dictionary comes first. --force writes the listing over it anyway.\n"},
   };
+  const std::string changed = harness::host_text(
+      "Error writing output file: another file took its name while it was written, so it is left as it is\n");
   for (const Case& c : cases) {
     harness::TempDir dir;
     for (const File& file : c.files) dir.write(file.name, file.bytes);
@@ -661,6 +670,10 @@ TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
           EXPECT_EQ(r.out, harness::host_text(c.out));
           EXPECT_EQ(r.err, c.err == "Done." ? c.err : harness::host_text(c.err));
           ++written;
+        } else if (r.err == changed) {
+          // The name went to the other file after the output was looked at: nothing was replaced.
+          EXPECT_EQ(r.status, 1);
+          ++refused;
         } else {
           EXPECT_EQ(r.status, 1);
           EXPECT_EQ(r.err, harness::host_text(c.refused));

@@ -704,14 +704,20 @@ TEST(Wordkiln, FileSizeLimitAtTheFinalFlushIsAnError) {
   if (harness::windows_host()) GTEST_SKIP() << "no file-size limit";
   TempDir dir;
   dir.write("words.txt", "ZZ\nCAT\ncab\n");
+  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
+  dir.write("old.dct", earlier);
   harness::RunOptions options;
   options.file_size_limit = 1794;  // the head fits; the buffered records do not
-  const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", "out.dct"}, options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error writing output file: File too large\n");
-  const std::string whole = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
-  EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), whole.substr(0, 1794)));
+  for (const char* name : {"out.dct", "old.dct"}) {
+    const harness::RunResult r = dir.run(Program::wordkiln, {"words.txt", name}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error writing output file: File too large\n");
+  }
+  // Neither made nor cut: the earlier dictionary is as it was, and nothing else is left.
+  EXPECT_FALSE(dir.read("out.dct"));
+  EXPECT_TRUE(harness::same_bytes(dir.read("old.dct"), earlier));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"old.dct", "words.txt"}));
 }
 
 TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
@@ -726,8 +732,9 @@ TEST(Wordkiln, FileSizeLimitInsideTheHeadIsAnError) {
   EXPECT_EQ(r.err, "Failed to seek to word data\nFailed to write word data\nFile too large\n");
 }
 
-// A dictionary of many 64 KiB pieces of records: a failure in one of the
-// middle pieces leaves exactly the records before it.
+// A dictionary of many 64 KiB pieces of records: a word that cannot be
+// packed in one of the middle pieces leaves exactly the records before it;
+// a write that fails there leaves nothing.
 TEST(Wordkiln, FailuresAmidManyPiecesLeaveWhatCameBefore) {
   TempDir dir;
   // 300 words in each bucket: about nine pieces.
@@ -768,8 +775,8 @@ TEST(Wordkiln, FailuresAmidManyPiecesLeaveWhatCameBefore) {
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.out, "");
   EXPECT_EQ(limited.err, "Failed to write word data\nFailed to write word data\nFile too large\n");
-  EXPECT_TRUE(harness::same_bytes(dir.read("limited.dct"),
-                                  whole->substr(0, static_cast<std::size_t>(options.file_size_limit))));
+  // A failed write leaves the named file as it was: here, not made at all.
+  EXPECT_FALSE(dir.read("limited.dct"));
 }
 
 TEST(Wordkiln, NoStorageForWordsIsReported) {
@@ -844,10 +851,13 @@ TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
                   {"--dropped", "log.txt", "w.txt", "o.dct"}, 1, "", "",
                   {{"w.txt", list}, {"log.txt", log + "Output is the same file as standard error: log.txt\n"}}},
                  errors_to_log)),
-      // The word list is descriptor 3 and the dictionary 4 once they are open.
-      posix({"the words left out named as the open dictionary", Program::wordkiln,
+      // The word list is descriptor 3 once it is open; the dictionary is
+      // looked at and closed again, so descriptor 4 names no file, and none
+      // can be made there: the run fails, and the dictionary is as it was.
+      posix({"the words left out named as a descriptor the run does not keep", Program::wordkiln,
              {{"w.txt", list}, {"keep.dct", earlier}}, {"--dropped", "/proc/self/fd/4", "w.txt", "keep.dct"}, 1, "",
-             "Dropped-words file and output are the same file: /proc/self/fd/4\n",
+             "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than "
+             "15 letters\nError writing dropped-words file: No such file or directory\n",
              {{"w.txt", list}, {"keep.dct", earlier}}}),
       posix({"a folder as the word list, an earlier dictionary", Program::wordkiln, {{"prev.dct", earlier}},
              {"somedir", "prev.dct"}, 1, "", "Error reading input file: Is a directory\n", {{"prev.dct", earlier}},
@@ -1015,6 +1025,32 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
        "s.dct is not a text file (a dictionary or a program?), so it is left as it is. --force writes the summary "
        "over it anyway.\n",
        {{"w.txt", "cat dog\n"}, {"s.dct", cat_dog}}},
+  };
+  routes::run_all(table);
+}
+
+}  // namespace
+
+namespace {
+
+// Windows opens a device for such a name, in any folder and with any
+// extension: the dictionary would go nowhere.
+TEST(Wordkiln, WindowsDeviceNamesAreRefusedUnlessForced) {
+  const std::vector<routes::Route> table = {
+      {"the dictionary named NUL.DCT", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 1, "",
+       "NUL.DCT names the Windows device NUL, not a file: Windows would send the dictionary there and keep "
+       "nothing. Choose another name, or give --force to write to the device on purpose.\n",
+       {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+      {"the words left out named com1.txt", Program::wordkiln, {{"w.txt", "cat\n"}},
+       {"--dropped", "com1.txt", "w.txt", "o.dct"}, 1, "",
+       "com1.txt names the Windows device COM1, not a file: Windows would send the words left out there and keep "
+       "nothing. Choose another name, or give --force to write to the device on purpose.\n",
+       {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+      {"NUL.DCT on purpose", Program::wordkiln, {{"w.txt", "cat\n"}}, {"--force", "w.txt", "nul.dct"}, 0,
+       host_text("Encoding complete!\n"), "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+      {"elsewhere NUL.DCT is a file", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 0,
+       host_text("Encoding complete!\n"), "",
+       {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}}, {}, routes::Hosts::posix},
   };
   routes::run_all(table);
 }

@@ -262,10 +262,16 @@ TEST(Wordsift, FileSizeLimitIsAnErrorWhereverItIsHit) {
     dir.write("in.dct", row.dictionary);
     harness::RunOptions options;
     options.file_size_limit = row.limit;
-    const harness::RunResult r = dir.run(Program::wordsift, {"in.dct", "out.txt"}, options);
-    EXPECT_EQ(r.status, 1) << row.limit;
-    EXPECT_EQ(r.err, "Error writing output file: File too large\n") << row.limit;
-    EXPECT_TRUE(same_bytes(dir.read("out.txt"), row.listing.substr(0, static_cast<std::size_t>(row.limit))));
+    dir.write("old.txt", "OX\n");
+    for (const char* name : {"out.txt", "old.txt"}) {
+      const harness::RunResult r = dir.run(Program::wordsift, {"in.dct", name}, options);
+      EXPECT_EQ(r.status, 1) << row.limit;
+      EXPECT_EQ(r.err, "Error writing output file: File too large\n") << row.limit;
+    }
+    // Neither made nor cut.
+    EXPECT_FALSE(dir.read("out.txt"));
+    EXPECT_TRUE(same_bytes(dir.read("old.txt"), "OX\n"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.dct", "old.txt"}));
   }
 }
 

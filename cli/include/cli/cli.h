@@ -47,6 +47,13 @@ int check_standard_output(int status);
 // be done. Called first in main.
 void guard_standard_descriptors();
 
+// Sets storage aside for the end of a run that runs out of it: when an
+// allocation fails, the storage goes back so that the std::bad_alloc can be
+// thrown and "Out of memory" said, instead of the run ending at once. False
+// when not even that storage can be had: the run should end there, with
+// "Out of memory". Called first in main.
+bool keep_storage_for_the_end();
+
 // Ignores SIGXFSZ where the host has it: a write beyond the file-size
 // limit then fails with EFBIG and is reported as a full disk is, instead of
 // ending the run without a word. Called first in main.
@@ -103,6 +110,9 @@ struct FileIdentity {
   bool folder = false;
   unsigned long long device = 0;
   unsigned long long index = 0;
+  // For a name that names nothing yet (an output to be made): the name in
+  // the folder whose device and index these are.
+  std::string missing;
 };
 
 FileIdentity identify_path(const char* path);
@@ -128,11 +138,13 @@ bool refuse_own_stream(const FileIdentity& output, const char* output_path, Summ
 constexpr std::size_t TEXT_LOOK = 4096;
 inline bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
 
-// An output opened to be written over but not yet cut: what it is and what
-// it holds are read from what was opened, never from its name, so a file
-// renamed over the name since a check cannot be the one written. At the end
-// of its scope it is closed, and removed again when this run created it and
-// never started writing it: a run that fails first leaves no new file.
+// An output of the run, replaced whole or not at all. What it is and what
+// it holds are read from what was opened, never from its name. A regular
+// file (or a name that names nothing yet, or a link to either) is written
+// to a new file of its own in the same folder, and put in the named file's
+// place by commit() only once it is whole: a run that stops before leaves
+// the named file as it was, and removes only its own new file. A device, a
+// FIFO or a pipe is written as a stream, as it comes.
 class Output {
  public:
   Output() = default;
@@ -140,43 +152,77 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  // Opens path for writing, without cutting it and creating it when missing;
-  // reads the first `look` bytes of a regular file. Text: the host's line
-  // ends. Gives 0 or the errno of the failure. A device or a FIFO opens for
-  // writing only, as it would be written (a FIFO waits for its reader).
+  // Looks at the file path leads to, a link followed, changing nothing:
+  // what it is, its size and its first `look` bytes. The file must be one
+  // the run may write (or its folder one it may make a file in). Text: the
+  // host's line ends. Gives 0 or the errno of the failure. A device or a
+  // FIFO opens for writing only, as it would be written (a FIFO waits for
+  // its reader).
   int open(const char* path, bool text, std::size_t look);
 
   // Which file was opened.
   const FileIdentity& identity() const { return identity_; }
 
   // True when the file may be written over: it is no regular file (a
-  // device, a FIFO), or it is empty, or its first bytes could be read and
-  // `fits` finds them of the right kind. A file that cannot be read
-  // (write-only, a read error) is taken as one of the wrong kind.
+  // device, a FIFO), or it is empty or not there yet, or its first bytes
+  // could be read and `fits` finds them of the right kind. A file that
+  // cannot be read (write-only) is taken as one of the wrong kind.
   bool may_write_over(bool (*fits)(std::string_view head)) const;
 
-  // Cuts the file to zero length and gives its stream at the start, or
-  // nothing, with errno set. From now on the file is the run's output and
-  // stays, whatever happens.
+  // The stream to write the output into, at its start: the new file, made
+  // now with the named file's mode, or the device. Nothing, with errno set.
   std::FILE* start();
 
   // The stream, closed as close_output does: 0 or the errno of the failure.
+  // An output closed whole is ready to be put in place.
   int close();
 
   // Starts the file, writes the parts one after the other and closes it:
   // 0 or the errno of the failure.
   int write_whole(std::initializer_list<std::string_view> parts);
 
+  // Puts the new file in the named file's place, if it was closed whole:
+  // 0, OUTPUT_CHANGED when another file took the name meanwhile (nothing
+  // is then replaced), or the errno of the failure.
+  int commit();
+
+  // Gives the output up: the new file goes, the named file stays as it was.
+  void discard();
+
  private:
+  void remove_made();
   std::FILE* stream_ = nullptr;
-  std::string path_;
+  bool text_ = false;
+  std::string path_;  // the file's own path, links followed
+  std::string made_;  // the new file, while it is there
   FileIdentity identity_;
-  bool created_ = false;
-  bool started_ = false;
+  FileIdentity made_identity_;
+  bool direct_ = false;  // written as a stream
+  bool ready_ = false;
+  unsigned mode_ = 0;
   long long size_ = 0;
   bool head_read_ = false;
   std::string head_;
 };
+
+// Another file took an output's name while the run wrote it.
+constexpr int OUTPUT_CHANGED = -1;
+
+// What an error of Output says: strerror's text, or the words for OUTPUT_CHANGED.
+const char* output_error_text(int error);
+
+// Puts each output in place, in order, and stops at the first that fails:
+// 0, or its error (and then which it was).
+int commit_all(std::initializer_list<Output*> outputs, std::size_t& failed);
+
+// The DOS and Windows device a file name stands for, whatever its folder,
+// case and extension ("NUL", "COM1", "CLOCK$"), or nothing: such a name
+// opens the device, never a file.
+const char* device_name(std::string_view path);
+
+// On Windows, when path names a device and force is not set: says so and
+// gives true, with the summary's error line. Elsewhere such names are files.
+bool refuse_device(const char* path, const char* what, bool force, Summary& summary);
 
 // Another file of the run that a text output must not be, by the name a
 // message gives it ("input", "rank file").

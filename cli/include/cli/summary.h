@@ -21,14 +21,16 @@ class Summary {
   // in a line feed alone on every host.
   bool open(const char* path, bool force, const std::vector<OtherFile>& others);
   bool wanted() const { return path_ != nullptr; }
+  // The file it goes to, once opened, to be put in place with the run's other outputs.
+  Output* file() const { return path_ ? output_.get() : nullptr; }
 
   // "what: reason" on standard error, as report_system_error says it, and its error line.
   void system_error(const char* what, std::string_view id, int error_number);
 
   // Writes the lines into the file opened for them, after the first line,
   // {"kind":"run","program":...,"version":...}, once the program has added
-  // its end line. Gives status, or 1 after "Error writing summary file: ...";
-  // without a file, status.
+  // its end line; file() then puts it in place. Gives status, or 1 after
+  // "Error writing summary file: ..."; without a file, status.
   int write(int status, std::string_view program, std::string_view version);
 
   // Starts the next line, {"kind":"<kind>", ...}; the fields added after it
