@@ -31,12 +31,20 @@ WordStore store;
 // the same in the summary's terms, with what the run made for its end.
 struct Told : cli::Summary {
   const char* summary_path = nullptr;
+  cli::SummaryFile summary_file;
   unsigned long long words = 0;
   const char* dictionary = "none";
   // Put in place together once the run is over, each only if written whole,
   // and only after a run that ends as the dictionary is meant to.
   cli::Output output, dropped_output;
   bool keep = false;
+
+  Told() { line("run").text("program", "Wordkiln").text("version", DCT_VERSION); }
+  // "what: reason" on standard error, as report_system_error says it, and its error line.
+  void system_error(const char* what, const char* id, int error_number) {
+    cli::report_system_error(what, error_number);
+    error(id).text("reason", std::strerror(error_number));
+  }
 };
 
 const char* letter_of(int bucket) {
@@ -419,7 +427,8 @@ int run(int argc, char** argv, Told& told) {
   if (cli::refuse_same_file(named_input, named_output, output_path, &told) ||
       cli::refuse_own_stream(named_output, output_path, &told) ||
       cli::refuse_device(output_path, "the dictionary", request->force, told) ||
-      (request->dropped && cli::refuse_device(request->dropped, "the words left out", request->force, told)) ||
+      (request->dropped &&
+       cli::refuse_device(request->dropped, "the words left out", request->force, told)) ||
       (told.summary_path && cli::refuse_device(told.summary_path, "the summary", request->force, told)))
     return 1;
   const cli::FileIdentity named_dropped =
@@ -429,17 +438,17 @@ int run(int argc, char** argv, Told& told) {
   if (request->dropped &&
       (cli::refuse_other_file(
            named_dropped, request->dropped, "Dropped-words file",
-           {{named_input, "input"}, {named_output, "output"}, {named_summary, "summary file"}},
-           told) ||
+           {{named_input, "input"}, {named_output, "output"}, {named_summary, "summary file"}}, told) ||
        refuse_rank_file(told, *request, named_dropped, request->dropped, "Dropped-words file") ||
        cli::refuse_own_stream(named_dropped, request->dropped, &told)))
     return 1;
   // The summary is opened first, so that every run from here on leaves one.
   if (told.summary_path) {
-    std::vector<cli::OtherFile> others = rank_files(*request);
-    others.insert(others.begin(),
-                  {{named_input, "input"}, {named_output, "output"}, {named_dropped, "dropped-words file"}});
-    if (!told.open(told.summary_path, request->force, others)) return 1;
+    std::vector<cli::RunFile> others = {
+        {input_path, "input"}, {output_path, "output"}, {request->dropped, "dropped-words file"}};
+    for (const char* rank : request->ranks)
+      if (rank) others.push_back({rank, "rank file"});
+    if (!told.summary_file.open(told.summary_path, others, request->force, true)) return 1;
   }
   // Rank files are read whole before any output is touched: a bad one ends the run first.
   static Ranking ranking;
@@ -468,8 +477,10 @@ int run(int argc, char** argv, Told& told) {
   }
   cli::Output& dropped_output = told.dropped_output;
   // The summary is a file of the run's: the dictionary may not be it either.
-  const cli::FileIdentity summary_file = told.file() ? told.file()->identity() : cli::FileIdentity{};
-  if (cli::refuse_other_file(output.identity(), output_path, "Summary file", {{summary_file, "output"}}, told)) {
+  const cli::FileIdentity summary_file =
+      told.summary_file.is_open() ? told.summary_file.identity() : cli::FileIdentity{};
+  if (told.summary_file.refuse_same(output.identity(), "output")) {
+    told.error("same_file").text("path", told.summary_path).text("other", "output");
     std::fclose(input);
     return 1;
   }
@@ -477,8 +488,7 @@ int run(int argc, char** argv, Told& told) {
       (!cli::open_text_output(
            dropped_output, request->dropped, true, "Dropped-words file", "Error opening dropped-words file",
            "open_dropped", "the words left out", request->force,
-           {{opened_input, "input"}, {output.identity(), "output"}, {summary_file, "summary file"}},
-           told) ||
+           {{opened_input, "input"}, {output.identity(), "output"}, {summary_file, "summary file"}}, told) ||
        refuse_rank_file(told, *request, dropped_output.identity(), request->dropped, "Dropped-words file"))) {
     std::fclose(input);
     return 1;
@@ -581,20 +591,26 @@ int start(int argc, char** argv) {
     told.output.discard();
     told.dropped_output.discard();
   }
-  try {
-    told.line("end").number("status", status).count("words", told.words).text("dictionary", told.dictionary);
-    status = told.write(status, "Wordkiln", DCT_VERSION);
-  } catch (const std::bad_alloc&) {
-    cli::report("Out of memory\n");
-    return cli::check_standard_output(1);
-  }
-  // Only now is any named file replaced: each output that was written whole.
+  // Only now is any named file replaced: each output that was written whole,
+  // the summary last, which tells how that went.
   std::size_t failed = 0;
-  if (const int error = cli::commit_all({&told.output, &told.dropped_output, told.file()}, failed); error != 0) {
-    static const char* const what[] = {"Error writing output file", "Error writing dropped-words file",
-                                       "Error writing summary file"};
+  if (const int error = cli::commit_all({&told.output, &told.dropped_output}, failed); error != 0) {
+    static const char* const what[] = {"Error writing output file", "Error writing dropped-words file"};
     cli::report("%s: %s\n", what[failed], cli::output_error_text(error));
+    told.error(failed == 0 ? "write_output" : "write_dropped").text("reason", cli::output_error_text(error));
     status = 1;
+  }
+  if (told.summary_file.is_open()) {
+    try {
+      told.line("end")
+          .number("status", status)
+          .count("words", told.words)
+          .text("dictionary", told.dictionary);
+      if (!told.summary_file.write(told)) status = 1;
+    } catch (const std::bad_alloc&) {
+      cli::report("Out of memory\n");
+      status = 1;
+    }
   }
   return cli::check_standard_output(status);
 }

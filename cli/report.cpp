@@ -103,4 +103,6 @@ int check_standard_output(int status) {
   return 1;
 }
 
+int standard_output_error() { return output_error; }
+
 }  // namespace cli

@@ -19,11 +19,15 @@ bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, con
   return true;
 }
 
+const char* own_stream(const FileIdentity& output) {
+  if (!output.regular) return nullptr;
+  if (same_identity(output, identify_stream(stdout))) return "standard output";
+  if (same_identity(output, identify_stream(stderr))) return "standard error";
+  return nullptr;
+}
+
 bool refuse_own_stream(const FileIdentity& output, const char* output_path, Summary* summary) {
-  if (!output.regular) return false;
-  const char* stream = same_identity(output, identify_stream(stdout))   ? "standard output"
-                       : same_identity(output, identify_stream(stderr)) ? "standard error"
-                                                                        : nullptr;
+  const char* stream = own_stream(output);
   if (!stream) return false;
   report("Output is the same file as %s: %s\n", stream, output_path);
   if (summary) summary->error("same_file").text("path", output_path).text("other", stream);

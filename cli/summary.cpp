@@ -1,9 +1,6 @@
 // JSON lines of a run's summary.
 #include "cli/summary.h"
 
-#include <cstring>
-
-#include "cli/cli.h"
 
 namespace cli {
 
@@ -113,38 +110,6 @@ Summary& Summary::null(std::string_view name) {
   this->name(name);
   text_ += "null";
   return *this;
-}
-
-Summary::Summary() = default;
-Summary::~Summary() = default;
-
-bool Summary::open(const char* path, bool force, const std::vector<OtherFile>& others) {
-  for (const OtherFile& other : others)
-    if (refuse_other_file(identify_path(path), path, "Summary file", {other}, *this)) return false;
-  if (refuse_own_stream(identify_path(path), path, this)) return false;
-  output_ = std::make_unique<Output>();
-  if (!open_text_output(*output_, path, false, "Summary file", "Error opening summary file", "open_summary",
-                        "the summary", force, {}, *this))
-    return false;
-  for (const OtherFile& other : others)
-    if (refuse_other_file(output_->identity(), path, "Summary file", {other}, *this)) return false;
-  path_ = path;
-  return true;
-}
-
-void Summary::system_error(const char* what, std::string_view id, int error_number) {
-  report_system_error(what, error_number);
-  error(id).text("reason", std::strerror(error_number));
-}
-
-int Summary::write(int status, std::string_view program, std::string_view version) {
-  if (!path_) return status;
-  Summary run;
-  run.line("run").text("program", program).text("version", version);
-  const int error = output_->write_whole({run.lines(), lines()});
-  if (error == 0) return status;
-  report_system_error("Error writing summary file", error);
-  return 1;
 }
 
 std::string Summary::lines() const { return text_.empty() ? text_ : text_ + "}\n"; }

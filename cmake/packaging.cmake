@@ -63,7 +63,7 @@ else()
   install(FILES examples/words.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT texts)
   # The guides the README links to, where its links find them.
   install(FILES docs/building.md docs/packages.md docs/other-systems.md docs/web.md docs/benchmarks.md
-                docs/checks.md docs/format.md docs/web.png docs/web-phone.png
+                docs/checks.md docs/format.md docs/summary.md docs/web.png docs/web-phone.png
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT texts)
   install(FILES LICENSE NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
   if(dct_page)

@@ -1,8 +1,9 @@
-// Wordsift's reading of a whole dictionary file from arbitrary bytes, by both decodings.
+// Wordsift's reading of a whole dictionary file from arbitrary bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "dictformat/dictformat.h"
 #include "fuzz.h"
 #include "lister.h"
 
@@ -12,6 +13,8 @@ struct Run {
   std::string listing;
   std::string notes;  // the notes in order, a length and a kind each
   wordsift::ListResult result = wordsift::ListResult::done;
+  unsigned long long words = 0;
+  unsigned long long invalid = 0;
 };
 
 // Every note in order: the headers of the lengths 2 to 15, each once, with
@@ -24,7 +27,7 @@ void show(void* context, wordsift::Note note, int length) {
   notes += static_cast<char>(length);
 }
 
-bool list(const std::uint8_t* data, std::size_t size, wordsift::Decoder decoder, bool in_step, Run& run) {
+bool list(const std::uint8_t* data, std::size_t size, bool in_step, Run& run) {
   std::FILE* input =
       size == 0 ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   char* bytes = nullptr;
@@ -35,7 +38,10 @@ bool list(const std::uint8_t* data, std::size_t size, wordsift::Decoder decoder,
   if (counts) {
     FUZZ_CHECK(size >= static_cast<std::size_t>(dictformat::RESERVED_OFFSET));
     const wordsift::Notes notes{show, &run.notes, in_step};
-    run.result = wordsift::list_words(input, output, *counts, notes, decoder).result;
+    const wordsift::Listing listing = wordsift::list_words(input, output, *counts, notes);
+    run.result = listing.result;
+    run.words = listing.words;
+    run.invalid = listing.invalid;
     FUZZ_CHECK(run.result != wordsift::ListResult::write_failed);
     // The listing is complete exactly when the file holds every counted record.
     std::size_t needed = static_cast<std::size_t>(dictformat::WORDS_OFFSET);
@@ -56,18 +62,58 @@ bool list(const std::uint8_t* data, std::size_t size, wordsift::Decoder decoder,
   return counts.has_value();
 }
 
+// The listing and the notes the records of data make, each decoded by
+// unpack_word on its own, up to the last whole record; false when the
+// counts promise more records than data holds.
+bool expected(const std::uint8_t* data, std::size_t size, const dictformat::CountTable& counts, Run& run) {
+  std::size_t at = static_cast<std::size_t>(dictformat::WORDS_OFFSET);
+  for (int l = dictformat::MIN_WORD_LENGTH; l <= dictformat::MAX_WORD_LENGTH; ++l) {
+    run.notes += 'H';
+    run.notes += static_cast<char>(l);
+    const std::size_t record = static_cast<std::size_t>(dictformat::record_size(l));
+    for (int letter = 0; letter < dictformat::LETTER_COUNT; ++letter) {
+      for (unsigned k = counts.counts[l - dictformat::MIN_WORD_LENGTH][letter]; k > 0; --k, at += record) {
+        if (size < at + record) return false;
+        char text[dictformat::TEXT_BUFFER_SIZE];
+        if (dictformat::unpack_word(data + at, l - 1, text)) {
+          run.listing += static_cast<char>('A' + letter);
+          run.listing += text;
+          run.listing += '\n';
+          ++run.words;
+        } else {
+          ++run.invalid;
+          run.notes += '!';
+          run.notes += static_cast<char>(l);
+        }
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // In step with the listing for one input in sixteen: the flushes cost
   // more than the listing of a small input.
-  Run widest;
-  Run portable;
-  if (list(data, size, wordsift::Decoder::widest, size % 16 == 0, widest)) {
-    list(data, size, wordsift::Decoder::portable, false, portable);
-    FUZZ_CHECK(widest.result == portable.result);
-    FUZZ_CHECK(widest.notes == portable.notes);
-    FUZZ_CHECK(widest.listing == portable.listing);
+  Run listed;
+  if (!list(data, size, size % 16 == 0, listed)) return 0;
+  // A file that ends before its word region may give no words at all.
+  if (listed.result == wordsift::ListResult::no_words) {
+    FUZZ_CHECK(size < static_cast<std::size_t>(dictformat::WORDS_OFFSET));
+    FUZZ_CHECK(listed.notes.empty() && listed.listing.empty());
+    return 0;
   }
+  Run want;
+  std::FILE* input = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  FUZZ_CHECK(input);
+  const auto counts = wordsift::read_counts(input);
+  std::fclose(input);
+  FUZZ_CHECK(counts);
+  const bool whole = expected(data, size, *counts, want);
+  FUZZ_CHECK((listed.result == wordsift::ListResult::done) == whole);
+  FUZZ_CHECK(listed.notes == want.notes);
+  FUZZ_CHECK(listed.listing == want.listing);
+  FUZZ_CHECK(listed.words == want.words && listed.invalid == want.invalid);
   return 0;
 }

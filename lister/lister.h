@@ -38,19 +38,16 @@ enum class ListResult {
 
 struct Listing {
   ListResult result = ListResult::done;
-  int error = 0;  // errno of the failed write
+  int error = 0;                   // errno of the failed write
+  unsigned long long words = 0;    // lines in output, by the writes that succeeded
+  unsigned long long invalid = 0;  // undecodable records met, each one a note
 };
-
-// How the records are decoded: with the widest vector instructions the
-// processor has, or with the portable code that every host runs (which the
-// tests and the fuzzer compare with the other). The same lines either way.
-enum class Decoder { widest, portable };
 
 // Goes on from where read_counts left the input. Writes one line per
 // decodable record to output, in file order, and hands every header and
 // undecodable record to notes as it comes. The lines written before a
 // failure stay in output; output is not closed.
 Listing list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table,
-                   const Notes& notes, Decoder decoder = Decoder::widest);
+                   const Notes& notes);
 
 }  // namespace wordsift

@@ -108,6 +108,32 @@ DosName check_dos_name(std::string_view name) {
   return result;
 }
 
+std::string_view fault_name(NameFault fault) {
+  switch (fault) {
+    case NameFault::none:
+      break;
+    case NameFault::folder:
+      return "folder";
+    case NameFault::space:
+      return "space";
+    case NameFault::beyond_ascii:
+      return "beyond_ascii";
+    case NameFault::character:
+      return "character";
+    case NameFault::dots:
+      return "dots";
+    case NameFault::no_stem:
+      return "no_stem";
+    case NameFault::long_stem:
+      return "long_stem";
+    case NameFault::long_extension:
+      return "long_extension";
+    case NameFault::empty_extension:
+      return "empty_extension";
+  }
+  return "none";
+}
+
 std::string dos_name_warning(std::string_view name) {
   const DosName dos = check_dos_name(name);
   std::string why;

@@ -30,6 +30,9 @@ struct DosName {
 
 DosName check_dos_name(std::string_view name);
 
+// The fault's name for scripts, as the summary gives it: "folder", "long_stem", ...
+std::string_view fault_name(NameFault fault);
+
 // The warning line for a name that is not a DOS name, or nothing for one that is.
 std::string dos_name_warning(std::string_view name);
 

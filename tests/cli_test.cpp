@@ -1,4 +1,5 @@
-// Windows names between UTF-16 and the programs' UTF-8, and the long options read from a command line.
+// Windows names between UTF-16 and the programs' UTF-8, the long options read from a command line, and
+// the JSON of a run's summary.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "cli/summary.h"
 #include "host.h"
 
 namespace {
@@ -103,6 +105,53 @@ TEST(Names, DeviceNamesWhateverTheirCaseExtensionAndFolder) {
     const char* found = cli::device_name(name);
     EXPECT_EQ(found ? std::string(found) : "", device ? std::string(device) : "") << name;
   }
+}
+
+// Every byte of a name gives valid JSON: control bytes and DEL escaped,
+// quotes and backslashes too, each byte that starts no UTF-8 sequence of
+// its own as U+FFFD, and every valid sequence as it is.
+TEST(Summary, TextIsEscapedAndValidUtf8) {
+  struct Case {
+    std::string bytes;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"WORDS.DCT", "\"WORDS.DCT\""},
+      {"", "\"\""},
+      {"a\"b\\c/", "\"a\\\"b\\\\c/\""},
+      {"\n\r\t", "\"\\n\\r\\t\""},
+      {"\0\x01\x1b\x1f\x7f "s, "\"\\u0000\\u0001\\u001b\\u001f\\u007f \""},
+      {"\xC3\xA4\xE5\x8D\x98\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+       "\"\xC3\xA4\xE5\x8D\x98\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\""},
+      {"\xFF", "\"\xEF\xBF\xBD\""},
+      {"\x80x", "\"\xEF\xBF\xBDx\""},                                // a lone continuation byte
+      {"\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // an overlong NUL
+      {"\xE0\x9F\xBF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // overlong
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+      {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // beyond U+10FFFF
+      {"\xF5\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"a\xE5\x8D", "\"a\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut short at the end
+      {"\xE5\x8D"
+       "a",
+       "\"\xEF\xBF\xBD\xEF\xBF\xBD"
+       "a\""},  // cut short before a letter
+      {"\xC3\x1b", "\"\xEF\xBF\xBD\\u001b\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cli::json_string(c.bytes), c.json) << testing::PrintToString(c.bytes);
+}
+
+TEST(Summary, LinesOfNamesAndValues) {
+  cli::Summary summary;
+  EXPECT_TRUE(summary.empty());
+  EXPECT_EQ(summary.lines(), "");
+  summary.line("run").text("program", "Wordsift");
+  summary.line("error").text("error", "a\x01").count("size", 18446744073709551615ULL).number("offset", -1);
+  summary.line("end").number("status", 0).flag("patched", true).flag("whole", false).null("loads");
+  EXPECT_FALSE(summary.empty());
+  EXPECT_EQ(summary.lines(),
+            "{\"kind\":\"run\",\"program\":\"Wordsift\"}\n"
+            "{\"kind\":\"error\",\"error\":\"a\\u0001\",\"size\":18446744073709551615,\"offset\":-1}\n"
+            "{\"kind\":\"end\",\"status\":0,\"patched\":true,\"whole\":false,\"loads\":null}\n");
 }
 
 }  // namespace

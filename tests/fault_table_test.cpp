@@ -692,3 +692,56 @@ TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
 }
 
 }  // namespace
+
+namespace {
+
+// However little storage the run gets, it ends in its result or in "Out of
+// memory", status 1, every named file as it was: never in an abort.
+TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
+  std::string list;
+  for (int i = 0; i < 40000; ++i) list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
+  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
+  // Too little for the loader to load the program: it says so, or below
+  // that it dies without a word. The sweep starts where it says so.
+  const auto not_loaded = [](const harness::RunResult& r) {
+    return r.err.find("error while loading shared libraries") != std::string::npos ||
+           r.err.find("cannot allocate TLS") != std::string::npos;
+  };
+  long least = 1024;
+  for (; least < 65536; least += 64) {
+    harness::TempDir dir;
+    harness::RunOptions options;
+    options.address_space_limit = least * 1024;
+    const harness::RunResult r = dir.run(Program::wordkiln, {"--version"}, options);
+    if (r.status == 0 || not_loaded(r)) break;
+  }
+  int ended = 0;
+  // Finely where the runtime sets itself up, then on up to the whole run.
+  for (long kib = least; kib <= least + 24576; kib += kib < least + 3072 ? 16 : 256) {
+    harness::TempDir dir;
+    dir.write("w.txt", list);
+    dir.write("o.dct", earlier);
+    dir.write("left.txt", "old\n");
+    harness::RunOptions options;
+    options.address_space_limit = kib * 1024;
+    const harness::RunResult r =
+        dir.run(Program::wordkiln, {"--english", "--dropped", "left.txt", "--summary", "s.json", "w.txt", "o.dct"},
+                options);
+    if (not_loaded(r)) continue;
+    ASSERT_EQ(r.signal, 0) << kib << " KiB: " << r.err;
+    if (r.status == 0) {
+      ++ended;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << kib;
+    EXPECT_EQ(r.err, "Out of memory\n") << kib << " KiB";
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), earlier)) << kib;
+    EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), "old\n")) << kib;
+    for (const std::string& name : dir.names())
+      EXPECT_TRUE(name == "w.txt" || name == "o.dct" || name == "left.txt" || name == "s.json") << kib << ": " << name;
+  }
+  EXPECT_GT(ended, 0) << "no limit was high enough for the run to finish";
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
-// The lister's decodings, the widest the processor has and the portable one, against unpack_word.
+// The lister's listing of whole word regions against unpack_word, record by record.
 #include "lister.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,9 +19,11 @@ struct Listed {
   std::string words;
   std::string notes;  // 'H' and the length for a header, '!' for a damaged record
   wordsift::ListResult result;
+  unsigned long long lines = 0;  // as list_words counts them
+  unsigned long long damaged = 0;
 };
 
-Listed list(const std::string& file, wordsift::Decoder decoder) {
+Listed list(const std::string& file, bool in_step) {
   std::FILE* input = std::tmpfile();
   std::FILE* output = std::tmpfile();
   EXPECT_TRUE(input && output);
@@ -33,8 +36,11 @@ Listed list(const std::string& file, wordsift::Decoder decoder) {
     *static_cast<std::string*>(context) +=
         note == wordsift::Note::header ? 'H' + std::to_string(length) : "!";
   };
-  const wordsift::Notes notes{show, &listed.notes, false};
-  listed.result = wordsift::list_words(input, output, *counts, notes, decoder).result;
+  const wordsift::Notes notes{show, &listed.notes, in_step};
+  const wordsift::Listing listing = wordsift::list_words(input, output, *counts, notes);
+  listed.result = listing.result;
+  listed.lines = listing.words;
+  listed.damaged = listing.invalid;
   std::fflush(output);
   std::rewind(output);
   char buffer[65536];
@@ -45,11 +51,10 @@ Listed list(const std::string& file, wordsift::Decoder decoder) {
   return listed;
 }
 
-// Every length, buckets of 0 to 40 records (every remainder of a round of
-// four), some records damaged at random, and random spare bits; the reserved
-// block and any bytes after the records random too, as the wide reads
-// reach past a record.
-TEST(Decoders, BothListAsUnpackWordDoes) {
+// Every length, buckets of 0 to 40 records, some records damaged at random,
+// and random spare bits; the reserved block and the bytes after the
+// records random too, so that a read past a record would show.
+TEST(ListWords, ListsAsUnpackWordDoes) {
   std::uint32_t state = 7;
   const auto next = [&state] {
     state = state * 1103515245u + 12345u;
@@ -91,12 +96,16 @@ TEST(Decoders, BothListAsUnpackWordDoes) {
       }
     }
     for (int i = 0; i < 16; ++i) file += static_cast<char>(next());
-    for (const wordsift::Decoder decoder : {wordsift::Decoder::widest, wordsift::Decoder::portable}) {
-      const Listed listed = list(file, decoder);
-      EXPECT_EQ(listed.result, wordsift::ListResult::done) << round;
-      EXPECT_EQ(listed.notes, notes) << round;
-      EXPECT_EQ(listed.words, words) << round
-                                     << (decoder == wordsift::Decoder::widest ? " widest" : " portable");
+    // In step, the lines gathered are written out before each note.
+    for (const bool in_step : {false, true}) {
+      const Listed listed = list(file, in_step);
+      EXPECT_EQ(listed.result, wordsift::ListResult::done) << round << in_step;
+      EXPECT_EQ(listed.notes, notes) << round << in_step;
+      EXPECT_EQ(listed.words, words) << round << in_step;
+      EXPECT_EQ(listed.lines, static_cast<unsigned long long>(std::count(words.begin(), words.end(), '\n')))
+          << round << in_step;
+      EXPECT_EQ(listed.damaged, static_cast<unsigned long long>(std::count(notes.begin(), notes.end(), '!')))
+          << round << in_step;
     }
   }
 }

@@ -285,10 +285,11 @@ TEST(Wordhook, ShowHelpVersionAndUnknownOptions) {
 
 TEST(Wordhook, HelpSaysWhatItDoesAndEveryOption) {
   TempDir dir;
-  const harness::RunResult r = dir.run(Program::wordhook, {"--help", "game.exe", "X.DCT"});
+  const harness::RunResult r = dir.run(Program::wordhook, {"--help", "game.exe", "X.DCT", "--summary", "s.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: ", "Writes a dictionary file name", "--show", "--help", "--version", "  --  "})
+  for (const char* part :
+       {"Usage: ", "Writes a dictionary file name", "--show", "--summary FILE", "--help", "--version", "  --  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(dir.names().empty());
 }
@@ -353,6 +354,192 @@ TEST(Wordhook, OptionsAnywhereAndOnlyFilesAreGames) {
                           {{"g.exe", patched("X.DCT")}}}),
   };
   routes::run_all(table);
+}
+
+}  // namespace
+
+namespace {
+
+// The summary of a wordhook run: the run line, the lines given, and the end
+// line, whose texts are given as JSON ("null" or a quoted string).
+std::string hook_summary(const std::string& lines, int status, bool patched, const std::string& game,
+                         const std::string& name, const std::string& loads) {
+  return "{\"kind\":\"run\",\"program\":\"wordhook\",\"version\":\"" DCT_VERSION "\"}\n" + lines +
+         "{\"kind\":\"end\",\"status\":" + std::to_string(status) + ",\"patched\":" + (patched ? "true" : "false") +
+         ",\"game\":" + game + ",\"name\":" + name + ",\"loads\":" + loads + "}\n";
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// --summary FILE beside each way a run ends: its status, both streams, the
+// summary's exact lines and every other file of the folder.
+TEST(Wordhook, SummaryOfEveryWayARunEnds) {
+  using routes::Hosts;
+  const std::string game = stand_in(kGameSize);
+  const std::string short_game = stand_in(kGameSize - 1);
+  const std::string name = harness::invoked_name(Program::wordhook);
+  const std::string usage = "Usage: " + name + " [--help] [--version] [--] SCRABBLE.EXE example.dct\n" +
+                            "   or: " + name + " --show [--] SCRABBLE.EXE\n";
+  const std::string s = "s.json";
+  const std::string g = quoted("G.EXE");
+  const std::string none = "null";
+  const fixtures::File the_game{"G.EXE", game};
+  const auto args = [&s](std::vector<std::string> given) {
+    given.insert(given.end(), {"--summary", s});
+    return given;
+  };
+  const auto error = [](const std::string& id, const std::string& names) {
+    return "{\"kind\":\"error\",\"error\":\"" + id + "\"" + names + "}\n";
+  };
+  routes::Route fifo{"a patch of a FIFO", Program::wordhook, {}, args({"f", "X.DCT"}), 1, "",
+                     "Could not open f for writing new dct filename.\nnot a file (a pipe or a device)\n",
+                     {{s, hook_summary(error("not_a_file", ",\"path\":\"f\""), 1, false, quoted("f"), quoted("X.DCT"),
+                                       none)}},
+                     {}, Hosts::posix};
+  fifo.fifos = {"f"};
+  routes::Route folder{"a folder as the game", Program::wordhook, {}, args({"somedir", "X.DCT"}), 1, "",
+                       "Could not open somedir for writing new dct filename.\nIs a directory\n",
+                       {{s, hook_summary(error("open_game", ",\"path\":\"somedir\",\"reason\":\"Is a directory\""), 1,
+                                         false, quoted("somedir"), quoted("X.DCT"), none)}}};
+  folder.folders = {"somedir"};
+  routes::Route too_large{"a write beyond the file-size limit", Program::wordhook, {the_game}, args({"G.EXE", "X.DCT"}),
+                          1, "", "Could not write new dct filename to G.EXE: File too large\n",
+                          {the_game, {s, hook_summary(error("write_game", ",\"path\":\"G.EXE\",\"reason\":\"File too "
+                                                                          "large\""),
+                                                      1, false, g, quoted("X.DCT"), none)}},
+                          {}, Hosts::posix};
+  too_large.options.file_size_limit = 35000;
+  routes::Route full_stdout{"--show to a full standard output", Program::wordhook, {the_game}, args({"--show", "G.EXE"}),
+                            1, "", "Error writing standard output: No space left on device\n",
+                            {the_game, {s, hook_summary(error("write_standard_output", ",\"reason\":\"No space left on "
+                                                                                       "device\""),
+                                                        1, false, g, none, quoted("SCRABBLE.DCT"))}},
+                            {}, Hosts::posix};
+  full_stdout.options.output_file = "/dev/full";
+  routes::Route stdout_file{"the summary is standard output's file", Program::wordhook, {the_game, {"log", ""}},
+                            {"--summary", "log", "--show", "G.EXE"}, 1, "",
+                            "Output is the same file as standard output: log\n", {the_game, {"log", ""}}, {},
+                            Hosts::posix};
+  stdout_file.options.output_file = "log";
+  routes::Route full_summary{"the summary to a full disk", Program::wordhook, {the_game, {"X.DCT", "dictionary"}},
+                             {"G.EXE", "X.DCT", "--summary", "/dev/full"}, 1, "",
+                             "G.EXE will now load X.DCT.\nError writing summary file: No space left on device\n",
+                             {{"G.EXE", patched("X.DCT")}, {"X.DCT", "dictionary"}}, {}, Hosts::posix};
+  const std::vector<routes::Route> table = {
+      {"a patch, no dictionary beside the game", Program::wordhook, {the_game}, args({"G.EXE", "WORDS.DCT"}), 0, "",
+       "G.EXE will now load WORDS.DCT.\n" + not_beside("G.EXE", "WORDS.DCT"),
+       {{"G.EXE", patched("WORDS.DCT")},
+        {s, hook_summary("{\"kind\":\"warning\",\"warning\":\"missing\",\"name\":\"WORDS.DCT\",\"game\":\"G.EXE\"}\n", 0,
+                         true, g, quoted("WORDS.DCT"), none)}}},
+      {"a patch, the dictionary beside the game, over an earlier summary", Program::wordhook,
+       {the_game, {"words.dct", "dictionary"}, {s, "old\n"}}, {"--summary=s.json", "G.EXE", "WORDS.DCT"}, 0, "",
+       "G.EXE will now load WORDS.DCT.\n",
+       {{"G.EXE", patched("WORDS.DCT")}, {"words.dct", "dictionary"},
+        {s, hook_summary("", 0, true, g, quoted("WORDS.DCT"), none)}}},
+      {"fifteen characters", Program::wordhook, {the_game}, args({"G.EXE", "ABCDEFGHIJ.DCT0"}), 1, "",
+       "Dictionary filenames must be 8 characters + 3 character extension ABCDEFGHIJ.DCT0 is too long.\n",
+       {the_game, {s, hook_summary(error("name_too_long", ",\"name\":\"ABCDEFGHIJ.DCT0\""), 1, false, g,
+                                   quoted("ABCDEFGHIJ.DCT0"), none)}}},
+      {"twelve characters without a dot", Program::wordhook, {the_game}, args({"G.EXE", "ABCDEFGHIJKL"}), 0, "",
+       "G.EXE will now load ABCDEFGHIJKL.\nWarning: DOS cannot load ABCDEFGHIJKL as it stands: DOS cuts a name to 8 "
+       "characters before the dot, so the game would look for ABCDEFGH. Name the dictionary file ABCDEFGH and patch "
+       "that name in instead.\n",
+       {{"G.EXE", patched("ABCDEFGHIJKL")},
+        {s, hook_summary("{\"kind\":\"warning\",\"warning\":\"dos_name\",\"name\":\"ABCDEFGHIJKL\",\"reason\":"
+                         "\"long_stem\",\"looked_for\":\"ABCDEFGH\",\"working\":\"ABCDEFGH\"}\n",
+                         0, true, g, quoted("ABCDEFGHIJKL"), none)}}},
+      {"a character DOS refuses", Program::wordhook, {the_game}, args({"G.EXE", "A*.DCT"}), 0, "",
+       "G.EXE will now load A*.DCT.\nWarning: DOS cannot load A*.DCT as it stands: DOS does not allow * in a name. "
+       "Name the dictionary file A.DCT and patch that name in instead.\n",
+       {{"G.EXE", patched("A*.DCT")},
+        {s, hook_summary("{\"kind\":\"warning\",\"warning\":\"dos_name\",\"name\":\"A*.DCT\",\"reason\":\"character\","
+                         "\"character\":\"*\",\"working\":\"A.DCT\"}\n",
+                         0, true, g, quoted("A*.DCT"), none)}}},
+      {"a folder in the name", Program::wordhook, {the_game}, args({"G.EXE", "d/MY.DCT"}), 0, "",
+       "G.EXE will now load d/MY.DCT.\nWarning: DOS cannot load d/MY.DCT as it stands: the game loads its dictionary "
+       "from its own folder, and a DOS name holds no folder or drive. Name the dictionary file MY.DCT and patch that "
+       "name in instead.\n",
+       {{"G.EXE", patched("d/MY.DCT")},
+        {s, hook_summary("{\"kind\":\"warning\",\"warning\":\"dos_name\",\"name\":\"d/MY.DCT\",\"reason\":\"folder\","
+                         "\"working\":\"MY.DCT\"}\n",
+                         0, true, g, quoted("d/MY.DCT"), none)}}},
+      {"--show", Program::wordhook, {the_game}, args({"--show", "G.EXE", "more"}), 0, "G.EXE loads SCRABBLE.DCT\n", "",
+       {the_game, {s, hook_summary("", 0, false, g, none, quoted("SCRABBLE.DCT"))}}},
+      {"--show, the wrong size", Program::wordhook, {{"G.EXE", short_game}}, args({"G.EXE", "--show"}), 1, kExplanation,
+       "Unexpected .exe size: 40147\n",
+       {{"G.EXE", short_game}, {s, hook_summary(error("wrong_size", ",\"size\":40147"), 1, false, g, none, none)}}},
+      {"--show, no game file", Program::wordhook, {}, args({"--show", "G.EXE"}), 1, "",
+       "Could not open G.EXE to read its dct filename: No such file or directory\n",
+       {{s, hook_summary(error("open_game", ",\"path\":\"G.EXE\",\"reason\":\"No such file or directory\""), 1, false, g,
+                         none, none)}}},
+      {"--show alone", Program::wordhook, {}, args({"--show"}), 1, "", name + ": --show needs the game file\n" + usage,
+       {{s, hook_summary(error("usage", ""), 1, false, none, none, none)}}},
+      {"one path", Program::wordhook, {the_game}, args({"G.EXE"}), 1, "Usage: wordhook SCRABBLE.EXE example.dct\n", "",
+       {the_game, {s, hook_summary(error("usage", ""), 1, false, g, none, none)}}},
+      {"an unknown option before --summary", Program::wordhook, {the_game}, args({"G.EXE", "--shw"}), 1, "",
+       name + ": unknown option --shw\n" + usage, {the_game}},
+      {"an unknown option after --summary", Program::wordhook, {the_game}, {"--summary", s, "--shw", "G.EXE"}, 1, "",
+       name + ": unknown option --shw\n" + usage,
+       {the_game, {s, hook_summary(error("option", ",\"option\":\"--shw\""), 1, false, none, none, none)}}},
+      {"--version", Program::wordhook, {the_game}, args({"--version"}), 0, "wordhook (dcttools) " DCT_VERSION "\n", "",
+       {the_game}},
+      {"no game file", Program::wordhook, {}, args({"G.EXE", "X.DCT"}), 1, "",
+       "Could not open G.EXE for writing new dct filename.\nNo such file or directory\n",
+       {{s, hook_summary(error("open_game", ",\"path\":\"G.EXE\",\"reason\":\"No such file or directory\""), 1, false, g,
+                         quoted("X.DCT"), none)}}},
+      fifo,
+      folder,
+      {"the wrong size", Program::wordhook, {{"G.EXE", short_game}}, args({"G.EXE", "X.DCT"}), 1, kExplanation,
+       "Unexpected .exe size: 40147\n",
+       {{"G.EXE", short_game},
+        {s, hook_summary(error("wrong_size", ",\"size\":40147"), 1, false, g, quoted("X.DCT"), none)}}},
+      {"an empty name", Program::wordhook, {the_game}, args({"G.EXE", ""}), 1, "",
+       "Dictionary filename must not be empty.\n",
+       {the_game, {s, hook_summary(error("empty_name", ""), 1, false, g, quoted(""), none)}}},
+      too_large,
+      full_stdout,
+      // The summary file itself, refused before the game is touched, and
+      // then not written.
+      {"the summary is the game", Program::wordhook, {the_game}, {"G.EXE", "X.DCT", "--summary", "./G.EXE"}, 1, "",
+       "Summary file and game file are the same file: ./G.EXE\n", {the_game}},
+      // The summary is looked at and closed again, not held open: descriptor 3 names nothing.
+      {"the game named as a descriptor the run does not hold", Program::wordhook, {the_game},
+       args({"/proc/self/fd/3", "X.DCT"}), 1, "",
+       "Could not open /proc/self/fd/3 for writing new dct filename.\nNo such file or directory\n",
+       {the_game,
+        {s, hook_summary(error("open_game", ",\"path\":\"/proc/self/fd/3\",\"reason\":\"No such file or directory\""),
+                         1, false, quoted("/proc/self/fd/3"), quoted("X.DCT"), "null")}},
+       {}, Hosts::posix},
+      {"a program as the summary", Program::wordhook, {the_game, {"OTHER.EXE", game}},
+       {"G.EXE", "X.DCT", "--summary", "OTHER.EXE"}, 1, "",
+       "OTHER.EXE is not a text file (a dictionary or a program?), so it is left as it is.\n",
+       {the_game, {"OTHER.EXE", game}}},
+      stdout_file,
+      {"the summary in no folder", Program::wordhook, {the_game}, {"G.EXE", "X.DCT", "--summary", "no/such/s.json"}, 1,
+       "", "Error opening summary file: No such file or directory\n", {the_game}},
+      full_summary,
+  };
+  routes::run_all(table);
+}
+
+// A name of any bytes goes into the summary as valid JSON: control bytes
+// escaped, bytes that are no UTF-8 as U+FFFD; the warning shows them as
+// \xNN.
+TEST(Wordhook, SummaryEscapesTheBytesOfAName) {
+  if (harness::windows_host()) GTEST_SKIP() << "a name that is no UTF-8 is no Windows name";
+  TempDir dir;
+  dir.write("G.EXE", stand_in(kGameSize));
+  const std::string name = "\x1b\xFF.DCT";
+  const harness::RunResult r = dir.run(Program::wordhook, {"G.EXE", name, "--summary", "s.json"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "G.EXE will now load " + name +
+                       ".\nWarning: DOS cannot load \\x1B\xFF.DCT as it stands: DOS does not allow \\x1B in a name. "
+                       "Name the dictionary file WORDS.DCT and patch that name in instead.\n");
+  const std::string json = "\\u001b\xEF\xBF\xBD.DCT";
+  EXPECT_TRUE(same_bytes(dir.read("s.json"),
+                         hook_summary("{\"kind\":\"warning\",\"warning\":\"dos_name\",\"name\":\"" + json +
+                                          "\",\"reason\":\"character\",\"character\":\"\\u001b\",\"working\":\"WORDS.DCT\"}\n",
+                                      0, true, quoted("G.EXE"), quoted(json), "null")));
 }
 
 }  // namespace

@@ -415,11 +415,11 @@ TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
 
 TEST(Wordsift, HelpSaysWhatItDoesAndEveryOption) {
   TempDir dir;
-  const harness::RunResult r = dir.run(Program::wordsift, {"--help", "in.dct", "out.txt"});
+  const harness::RunResult r = dir.run(Program::wordsift, {"--help", "in.dct", "out.txt", "--summary", "s.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--force", "--help", "--version",
-                           "  --  "})
+  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--force", "--summary FILE", "--help",
+                           "--version", "  --  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(dir.names().empty());
 }
@@ -485,6 +485,8 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
            "                    text file (without it, a dictionary or a program there is\n"
            "                    left as it is: the two names may be swapped), and list\n"
            "                    input.dct even when it is a text file or a program\n"
+           "  --summary FILE    write what the run did to FILE as JSON lines, for scripts:\n"
+           "                    each error by name, and the words listed\n"
            "  --help            show this help and end\n"
            "  --version         show the program's version and end\n"
            "  --                end the options: every argument after it is a path,\n"
@@ -500,6 +502,180 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
                           "keep.dct." + refused, {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}}}),
   };
   routes::run_all(table);
+}
+
+}  // namespace
+
+namespace {
+
+// The summary of a Wordsift run: the run line, the lines given, and the end line.
+std::string sift_summary(const std::string& lines, int status, int words, int invalid, const std::string& listing) {
+  return "{\"kind\":\"run\",\"program\":\"Wordsift\",\"version\":\"" DCT_VERSION "\"}\n" + lines +
+         "{\"kind\":\"end\",\"status\":" + std::to_string(status) + ",\"words\":" + std::to_string(words) +
+         ",\"invalid\":" + std::to_string(invalid) + ",\"listing\":\"" + listing + "\"}\n";
+}
+
+// --summary FILE beside each way a run ends: its status, both streams, the
+// summary's exact lines and every other file of the folder.
+TEST(Wordsift, SummaryOfEveryWayARunEnds) {
+  using routes::Hosts;
+  const std::string name = harness::invoked_name(Program::wordsift);
+  const std::string usage = "Usage: " + name + " [--force] [--help] [--version] [--] input.dct output.txt\n";
+  const std::string listing = "ZZ\nCAT\nCAB\n";
+  const std::string program = "MZ\x90\0\x03\0\0\0"s + std::string(100, '\x7F');
+  const std::string damaged =
+      dictionary({{bucket(2, 'Z'), 3}, {bucket(3, 'C'), 2}}, "\xC8\xD0\xC8\xFF\xC0\x04\xC0"s);
+  const std::string cut = kThreeWords.substr(0, 1795);
+  const std::string summary = "s.json";
+  const std::vector<std::string> with = {"--summary", summary};
+  const auto args = [&with](std::vector<std::string> paths) {
+    paths.insert(paths.end(), with.begin(), with.end());
+    return paths;
+  };
+  const fixtures::File three{"in.dct", kThreeWords};
+  const std::string not_text = " is not a text file (a dictionary or a program?), so it is left as it is.";
+  routes::Route folder{"a folder as the dictionary", Program::wordsift, {}, args({"somedir", "out.txt"}), 1, "",
+                       "Failed to read word counts\n",
+                       {{summary, sift_summary("{\"kind\":\"error\",\"error\":\"read_counts\"}\n", 1, 0, 0, "none")}}};
+  folder.folders = {"somedir"};
+  folder.hosts = Hosts::posix;
+  routes::Route full_listing{"the listing to a full disk", Program::wordsift, {three}, args({"in.dct", "/dev/full"}), 1,
+                             headers(), "Error writing output file: No space left on device\n",
+                             {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"write_output\",\"reason\":"
+                                                           "\"No space left on device\"}\n",
+                                                           1, 3, 0, "partial")}}};
+  full_listing.hosts = Hosts::posix;
+  routes::Route full_stdout{"standard output to a full disk", Program::wordsift, {three}, args({"in.dct", "out.txt"}),
+                            1, "", "Error writing standard output: No space left on device\n",
+                            {three, {"out.txt", listing}, {summary, sift_summary("{\"kind\":\"error\",\"error\":"
+                                                                                "\"write_standard_output\",\"reason\":"
+                                                                                "\"No space left on device\"}\n",
+                                                                                1, 3, 0, "whole")}},
+                            {"out.txt"}, Hosts::posix};
+  full_stdout.options.output_file = "/dev/full";
+  routes::Route full_summary{"the summary to a full disk", Program::wordsift, {three}, args({"in.dct", "out.txt"}), 1,
+                             headers(), "Error writing summary file: No space left on device\n",
+                             {three, {"out.txt", listing}}, {"out.txt"}, Hosts::posix};
+  full_summary.args = {"in.dct", "out.txt", "--summary=/dev/full"};
+  routes::Route error_log{"the summary is standard error's file", Program::wordsift, {three, {"log", ""}},
+                          args({"in.dct", "out.txt"}), 1, "", "", {three, {"log", "Output is the same file as "
+                                                                                   "standard error: log\n"}},
+                          {}, Hosts::posix};
+  error_log.args = {"--summary", "log", "in.dct", "out.txt"};
+  error_log.options.error_file = "log";
+  const std::vector<routes::Route> table = {
+      {"a whole listing", Program::wordsift, {three}, args({"in.dct", "out.txt"}), 0, headers(), "Done.",
+       {three, {"out.txt", listing}, {summary, sift_summary("", 0, 3, 0, "whole")}}, {"out.txt"}},
+      {"--summary=FILE before the paths, over an earlier summary", Program::wordsift, {three, {summary, "old\n"}},
+       {"--summary=s.json", "in.dct", "out.txt"}, 0, headers(), "Done.",
+       {three, {"out.txt", listing}, {summary, sift_summary("", 0, 3, 0, "whole")}}, {"out.txt"}},
+      {"undecodable records", Program::wordsift, {{"in.dct", damaged}}, args({"in.dct", "out.txt"}), 0,
+       "== Words of length 2 ==\n(invalid word data)\n== Words of length 3 ==\n(invalid word data)\n" +
+           headers().substr(headers(3).size()),
+       "Done.", {{"in.dct", damaged}, {"out.txt", "ZZ\nZZ\nCAT\n"}, {summary, sift_summary("", 0, 3, 2, "whole")}},
+       {"out.txt"}},
+      {"one path", Program::wordsift, {three}, args({"in.dct"}), 1,
+       "Wordsift by Marrowfen.\nUsage: " + name + " input.dct output.txt", "",
+       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"usage\"}\n", 1, 0, 0, "none")}}},
+      {"an unknown option", Program::wordsift, {three}, {"--summary", summary, "in.dct", "--bogus", "out.txt"}, 1, "",
+       name + ": unknown option --bogus\n" + usage,
+       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"option\",\"option\":\"--bogus\"}\n", 1, 0, 0,
+                                      "none")}}},
+      {"an unknown option before --summary", Program::wordsift, {three}, {"--bogus", "--summary", summary}, 1, "",
+       name + ": unknown option --bogus\n" + usage, {three}},
+      {"the dictionary as the listing", Program::wordsift, {three}, args({"in.dct", "./in.dct"}), 1, "",
+       "Input and output are the same file: ./in.dct\n",
+       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"same_file\",\"path\":\"./in.dct\",\"other\":"
+                                      "\"input\"}\n",
+                                      1, 0, 0, "none")}}},
+      {"a missing dictionary", Program::wordsift, {}, args({"missing.dct", "out.txt"}), 1, "",
+       "Could not open missing.dct\n",
+       {{summary, sift_summary("{\"kind\":\"error\",\"error\":\"open_input\",\"path\":\"missing.dct\",\"reason\":"
+                               "\"No such file or directory\"}\n",
+                               1, 0, 0, "none")}}},
+      {"a word list as the dictionary", Program::wordsift, {{"w.txt", "ZZ CAT cab\n"}}, args({"w.txt", "out.txt"}), 1,
+       "",
+       "w.txt is a text file, not a dictionary, so nothing was listed. Give Wordsift the .dct file that Wordkiln "
+       "made (a word list goes to Wordkiln). --force lists it anyway.\n",
+       {{"w.txt", "ZZ CAT cab\n"},
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"not_a_dictionary\",\"path\":\"w.txt\",\"found\":"
+                               "\"text\"}\n",
+                               1, 0, 0, "none")}}},
+      {"the game as the dictionary", Program::wordsift, {{"G.EXE", program}}, args({"G.EXE", "out.txt"}), 1, "",
+       "G.EXE is a program, not a dictionary, so nothing was listed. Give Wordsift the .dct file the game loads "
+       "(wordhook --show names it). --force lists it anyway.\n",
+       {{"G.EXE", program},
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"not_a_dictionary\",\"path\":\"G.EXE\",\"found\":"
+                               "\"program\"}\n",
+                               1, 0, 0, "none")}}},
+      {"a dictionary too short for its counts", Program::wordsift, {{"in.dct", kThreeWords.substr(0, 751)}},
+       args({"in.dct", "out.txt"}), 1, "", "Failed to read word counts\n",
+       {{"in.dct", kThreeWords.substr(0, 751)},
+        {"out.txt", ""},
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"read_counts\"}\n", 1, 0, 0, "none")}}},
+      folder,
+      {"a listing in no folder", Program::wordsift, {three}, args({"in.dct", "no/such/out.txt"}), 1, "",
+       "Could not open no/such/out.txt\n",
+       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"open_output\",\"path\":\"no/such/out.txt\","
+                                      "\"reason\":\"No such file or directory\"}\n",
+                                      1, 0, 0, "none")}}},
+      {"a program as the listing", Program::wordsift, {three, {"out.txt", program}}, args({"in.dct", "out.txt"}), 1,
+       "",
+       "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
+       "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
+       {three,
+        {"out.txt", program},
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"not_text\",\"path\":\"out.txt\"}\n", 1, 0, 0,
+                               "none")}}},
+      {"a word region cut short", Program::wordsift, {{"in.dct", cut}}, args({"in.dct", "out.txt"}), 1, headers(3),
+       "Failed to read word data\n",
+       {{"in.dct", cut},
+        {"out.txt", "ZZ\nCAT\n"},
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"read_words\"}\n", 1, 2, 0, "partial")}},
+       {"out.txt"}},
+      full_listing,
+      full_stdout,
+      // The summary file itself, refused before anything else is touched,
+      // and then not written.
+      {"the summary is the dictionary", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "in.dct"}, 1,
+       "", "Summary file and input are the same file: in.dct\n", {three}},
+      {"the summary is the listing", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "out.txt"}, 1, "",
+       "Summary file and output are the same file: out.txt\n", {three}},
+      // The summary is looked at and closed again, not held open: descriptor 3 is the dictionary's.
+      {"the listing names the open dictionary", Program::wordsift, {three}, args({"in.dct", "/proc/self/fd/3"}), 1,
+       "", "Input and output are the same file: /proc/self/fd/3\n",
+       {three,
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"same_file\",\"path\":\"/proc/self/fd/3\","
+                               "\"other\":\"input\"}\n",
+                               1, 0, 0, "none")}},
+       {}, Hosts::posix},
+      {"a dictionary as the summary", Program::wordsift, {three, {"s.dct", kThreeWords}},
+       {"in.dct", "out.txt", "--summary", "s.dct"}, 1, "",
+       "s.dct" + not_text + " --force writes the summary over it anyway.\n", {three, {"s.dct", kThreeWords}}},
+      {"a dictionary as the summary, forced", Program::wordsift, {three, {"s.dct", kThreeWords}},
+       {"--force", "in.dct", "out.txt", "--summary", "s.dct"}, 0, headers(), "Done.",
+       {three, {"out.txt", listing}, {"s.dct", sift_summary("", 0, 3, 0, "whole")}}, {"out.txt"}},
+      error_log,
+      {"the summary in no folder", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "no/such/s.json"}, 1,
+       "", "Error opening summary file: No such file or directory\n", {three}},
+      full_summary,
+  };
+  routes::run_all(table);
+}
+
+// A path of any bytes goes into the summary as valid JSON: control bytes
+// escaped, bytes that are no UTF-8 as U+FFFD.
+TEST(Wordsift, SummaryEscapesTheBytesOfAName) {
+  if (harness::windows_host()) GTEST_SKIP() << "a name that is no UTF-8 is no Windows name";
+  TempDir dir;
+  const std::string path = "a\x01\"\\\xFF\xC3\xA4.dct";
+  const harness::RunResult r = dir.run(Program::wordsift, {path, "out.txt", "--summary", "s.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open " + path + "\n");
+  EXPECT_TRUE(same_bytes(dir.read("s.json"),
+                         sift_summary("{\"kind\":\"error\",\"error\":\"open_input\",\"path\":\"a\\u0001\\\"\\\\"
+                                      "\xEF\xBF\xBD\xC3\xA4.dct\",\"reason\":\"No such file or directory\"}\n",
+                                      1, 0, 0, "none")));
 }
 
 }  // namespace

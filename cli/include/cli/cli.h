@@ -41,6 +41,10 @@ void flush_output();
 // gives 1. Called once, at the end.
 int check_standard_output(int status);
 
+// The errno of the first failure on standard output, 0 while there is none:
+// after check_standard_output, the reason it gave.
+int standard_output_error();
+
 // Puts the null device on each of the standard descriptors 0, 1 and 2 that
 // is closed, so no file the program opens takes one of their numbers and
 // gets the messages meant for it. Ends the run with status 1 if that cannot
@@ -132,7 +136,11 @@ bool refuse_same_file(const FileIdentity& input, const FileIdentity& output, con
 // into it. Pipes, terminals and devices are allowed.
 bool refuse_own_stream(const FileIdentity& output, const char* output_path, Summary* summary = nullptr);
 
-// The text outputs (Wordsift's listing, Wordkiln's words left out) are
+// Which of the two, "standard output" or "standard error", a regular
+// output is the file of, as refuse_own_stream finds it; nothing for neither.
+const char* own_stream(const FileIdentity& output);
+
+// The text outputs (Wordsift's listing, Wordkiln's words left out, a summary) are
 // written only over a text file: one with no zero byte in its first
 // TEXT_LOOK bytes, which a dictionary and a program both have.
 constexpr std::size_t TEXT_LOOK = 4096;

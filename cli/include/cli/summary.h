@@ -3,10 +3,9 @@
 // Its words are names, never sentences: a message may be reworded freely.
 #pragma once
 
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/cli.h"
 
@@ -14,25 +13,6 @@ namespace cli {
 
 class Summary {
  public:
-  Summary();
-  ~Summary();
-  // Opens the file the summary goes to, once, after the checks of a text
-  // output (cli::open_text_output); false after the message. Its lines end
-  // in a line feed alone on every host.
-  bool open(const char* path, bool force, const std::vector<OtherFile>& others);
-  bool wanted() const { return path_ != nullptr; }
-  // The file it goes to, once opened, to be put in place with the run's other outputs.
-  Output* file() const { return path_ ? output_.get() : nullptr; }
-
-  // "what: reason" on standard error, as report_system_error says it, and its error line.
-  void system_error(const char* what, std::string_view id, int error_number);
-
-  // Writes the lines into the file opened for them, after the first line,
-  // {"kind":"run","program":...,"version":...}, once the program has added
-  // its end line; file() then puts it in place. Gives status, or 1 after
-  // "Error writing summary file: ..."; without a file, status.
-  int write(int status, std::string_view program, std::string_view version);
-
   // Starts the next line, {"kind":"<kind>", ...}; the fields added after it
   // go on this line.
   Summary& line(std::string_view kind);
@@ -49,15 +29,52 @@ class Summary {
 
   // Every line, each ended by a line feed.
   std::string lines() const;
+  bool empty() const { return text_.empty(); }
 
  private:
   void name(std::string_view name);
   std::string text_;
-  const char* path_ = nullptr;
-  std::unique_ptr<Output> output_;
 };
 
 // value as a JSON string, quotes included.
 std::string json_string(std::string_view value);
+
+// Another file of the run, and what the messages call it ("input",
+// "output", "game file").
+struct RunFile {
+  const char* path;
+  const char* what;
+};
+
+// The file --summary names: an output as the others are, opened before
+// any of them and checked on what was opened, and written at the end of
+// the run, in binary (a line feed alone ends each line, on every host).
+class SummaryFile {
+ public:
+  // Opens path and refuses it, after its message, when it is one of
+  // others, the regular file of standard output or standard error, or
+  // (unless force) no text file; can_force: the program has --force, and
+  // the message says so. An open that fails is "Error opening summary
+  // file: REASON". False after any of these: nothing is to be written.
+  bool open(const char* path, std::span<const RunFile> others, bool force, bool can_force);
+
+  // The refusal of a file opened after this one, on what was opened: true
+  // after its message when it is this file, which is then not written.
+  bool refuse_same(const FileIdentity& other, const char* what);
+
+  bool is_open() const { return open_; }
+  // Which file it is, once open.
+  const FileIdentity& identity() const { return output_.identity(); }
+
+  // Writes the lines into a new file and puts it in the named file's place,
+  // the last of the run's outputs; false after "Error writing summary file:
+  // REASON", and the named file is then as it was.
+  bool write(const Summary& summary);
+
+ private:
+  Output output_;
+  const char* path_ = nullptr;
+  bool open_ = false;
+};
 
 }  // namespace cli

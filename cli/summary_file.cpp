@@ -1,0 +1,70 @@
+// The summary file of a run: refused as the run's other outputs are, written at its end.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "cli/summary.h"
+
+namespace cli {
+
+namespace {
+
+void report_same(const char* what, const char* path) {
+  report("Summary file and %s are the same file: %s\n", what, path);
+}
+
+}  // namespace
+
+bool SummaryFile::open(const char* path, std::span<const RunFile> others, bool force, bool can_force) {
+  path_ = path;
+  if (const int error = output_.open(path, false, TEXT_LOOK); error != 0) {
+    report_system_error("Error opening summary file", error);
+    return false;
+  }
+  // The others by name once this one is open: a name such as
+  // /proc/self/fd/3 then leads to it.
+  const auto same = std::find_if(others.begin(), others.end(), [this](const RunFile& other) {
+    return other.path && same_identity(identify_path(other.path), output_.identity());
+  });
+  if (same != others.end()) {
+    report_same(same->what, path);
+    return false;
+  }
+  if (refuse_own_stream(output_.identity(), path)) return false;
+  if (!force && !output_.may_write_over(looks_like_text)) {
+    report("%s is not a text file (a dictionary or a program?), so it is left as it is.%s\n", path,
+           can_force ? " --force writes the summary over it anyway." : "");
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+bool SummaryFile::refuse_same(const FileIdentity& other, const char* what) {
+  if (!open_ || !same_identity(other, output_.identity())) return false;
+  open_ = false;
+  report_same(what, path_);
+  return true;
+}
+
+bool SummaryFile::write(const Summary& summary) {
+  open_ = false;
+  std::FILE* file = output_.start();
+  if (!file) {
+    report_system_error("Error writing summary file", errno);
+    return false;
+  }
+  const std::string lines = summary.lines();
+  cli::clear_write_error();
+  const bool written = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
+  int error = written ? output_.close() : write_error();
+  if (error == 0) error = output_.commit();
+  if (error != 0) {
+    report("Error writing summary file: %s\n", output_error_text(error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cli
