@@ -13,7 +13,12 @@ namespace cli {
 
 namespace {
 
-// Names no other run picks: the process, a count and the clock.
+// The bytes of the longest name the common file systems take.
+constexpr std::size_t NAME_LIMIT = 255;
+
+// Names no other run picks: the process, a count and the clock. Within the
+// limit of a name, so that an output of the longest name can be written:
+// the named one's part is cut where no UTF-8 sequence is split.
 std::string new_file_name(const std::string& path) {
   static unsigned count = 0;
   const std::size_t slash = path.find_last_of(PATH_SEPARATORS);
@@ -22,7 +27,14 @@ std::string new_file_name(const std::string& path) {
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".%lx-%u-%llx.new", static_cast<unsigned long>(process_number()), ++count,
                 clock & 0xFFFFFFULL);
-  return path.substr(0, name) + "." + path.substr(name) + suffix;
+  std::string part = path.substr(name);
+  const std::size_t room = NAME_LIMIT - 1 - std::strlen(suffix);
+  if (part.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) --cut;
+    part.resize(cut);
+  }
+  return path.substr(0, name) + "." + part + suffix;
 }
 
 }  // namespace

@@ -678,4 +678,23 @@ TEST(Wordsift, SummaryEscapesTheBytesOfAName) {
                                       1, 0, 0, "none")));
 }
 
+// Each output is written beside its name first: that name too must fit.
+TEST(Wordsift, OutputsOfTheLongestNameAreWritten) {
+  if (harness::windows_host()) GTEST_SKIP() << "a path there is shorter than a Linux name";
+  TempDir dir;
+  dir.write("in.dct", kThreeWords);
+  const std::string listing = std::string(251, 'w') + ".txt";
+  std::string summary;
+  while (summary.size() < 250) summary += "\xC3\xA9";  // é, of two bytes
+  summary += ".txt";
+  ASSERT_EQ(listing.size(), 255u);
+  ASSERT_EQ(summary.size(), 254u);
+  const harness::RunResult r = dir.run(Program::wordsift, {"--summary=" + summary, "in.dct", listing});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Done.");
+  EXPECT_TRUE(same_bytes(dir.read(listing), host_text("ZZ\nCAT\nCAB\n")));
+  EXPECT_EQ(dir.read(summary), sift_summary("", 0, 3, 0, "whole"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.dct", listing, summary}));
+}
+
 }  // namespace

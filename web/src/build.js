@@ -52,46 +52,47 @@
   // The buckets named when there are many full ones; the grid shows them all.
   const NAMED_BUCKETS = 8;
 
-  function bucketsLeftOut(skipped) {
-    const named = [...skipped].slice(0, NAMED_BUCKETS).map(([bucket, count]) => {
+  function namedBuckets(left) {
+    const named = [...left].slice(0, NAMED_BUCKETS).map(([bucket, count]) => {
       const [length, letter] = bucket.split(':');
       return `${length} letters starting with ${letter} (${count.toLocaleString('en')})`;
     });
-    if (skipped.size > NAMED_BUCKETS) named.push(`${skipped.size - NAMED_BUCKETS} more, marked ! in the grid`);
+    if (left.size > NAMED_BUCKETS) named.push(`${left.size - NAMED_BUCKETS} more, marked ! in the grid`);
     return named.join(', ');
   }
 
-  // What Wordkiln's run made, told from its file and its messages.
+  const sum = (numbers) => numbers.reduce((total, number) => total + number, 0);
+
+  // What Wordkiln's run made, as it was run with fitting off.
   function outcomeOf(result, dictionary, counts) {
     if (result.failure !== undefined) return unfinished('Wordkiln', result);
-    const file = result.files[dictionary];
-    const err = textOf(result.err);
-    const offer = { name: dictionary, bytes: file, label: 'Download', onName: suggestDictionaryName };
+    const { summary } = result;
+    const offer = { name: dictionary, bytes: result.files[dictionary], label: 'Download',
+      onName: suggestDictionaryName };
     if (counts) {
-      const words = counts.flat().reduce((sum, count) => sum + count, 0);
-      const skipped = skippedWords(err);
+      const words = summary.end.words;
+      const left = bucketsLeftOut(summary);
       if (result.status === 0) {
         return {
-          tone: 'ok',
+          tone: words ? 'ok' : 'warn',
           headline: words ?
             `The dictionary ${dictionary} is ready, with all ${plural(words, 'word')} of the list.` :
-            `The dictionary ${dictionary} is written, but it holds no words: the list has no word of 2 to ` +
-              '15 letters that starts with a letter.',
+            `The dictionary ${dictionary} is written, but it holds no words${noWordsCause(summary)}`,
           lines: ['Save it in the game\'s folder, then point the game at it below.'],
           offers: [offer],
         };
       }
-      if (skipped.size) {
-        const left = [...skipped.values()].reduce((sum, count) => sum + count, 0);
+      if (left.size) {
+        const lost = sum([...left.values()]);
         return {
           tone: 'warn',
           headline: `The dictionary ${dictionary} is complete and works as it is, with ${plural(words, 'word')}; ` +
-            `${plural(left, 'word')} of the list did not fit and ${left === 1 ? 'was' : 'were'} left out.`,
+            `${plural(lost, 'word')} of the list did not fit and ${lost === 1 ? 'was' : 'were'} left out.`,
           lines: [
             `The game holds at most ${BUCKET_LIMIT} words of one length and first letter. The list had more ` +
-              `for ${skipped.size === 1 ? 'one of them' : `${skipped.size} of them`}, so Wordkiln kept the ` +
+              `for ${left.size === 1 ? 'one of them' : `${left.size} of them`}, so Wordkiln kept the ` +
               `first ${BUCKET_LIMIT} of each, in the list's order, and left out the rest: ` +
-              `${bucketsLeftOut(skipped)}.`,
+              `${namedBuckets(left)}.`,
             'To choose which words stay, shorten those parts of the list, or order them so that the words ' +
               'you want come first.',
           ],
@@ -99,168 +100,178 @@
         };
       }
     }
-    // No usable dictionary: say why, and offer what was written only as partial.
-    const unpacked = /^Could not pack word (.*)$/m.exec(err);
-    const first = err.split('\n').find((line) => line !== '');
+    return failedOutcome(result, dictionary);
+  }
+
+  // Why Wordkiln stopped, in the player's words, by the summary's error;
+  // what it wrote is offered only as partial.
+  function failedOutcome(result, dictionary) {
+    const { errors } = result.summary;
+    const error = (id) => errors.find((line) => line.error === id);
+    const file = result.files[dictionary];
     const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null,
       partial: 'what was written before Wordkiln stopped, only to look at: the game cannot use it.' };
+    const unpacked = error('unpackable');
     if (unpacked) {
       return {
         tone: 'failed',
-        headline: `No usable dictionary: the word “${unpacked[1]}” holds a character that is not a letter.`,
+        headline: `No usable dictionary: the word “${unpacked.word}” holds a character that is not a letter.`,
         lines: ['Every word of 2 to 15 characters that starts with a letter must be letters A to Z only ' +
           '(no apostrophe, hyphen, digit or tab). Remove or change that word, and build again.'],
         offers: [partial],
       };
     }
-    return {
-      tone: 'failed',
-      headline: `No usable dictionary: Wordkiln stopped${first ? ` with “${first}”` : ''}.`,
-      lines: ['The details below show all it printed.'],
-      offers: [partial],
-    };
-  }
-
-  // Wordkiln's summary of a fitting, or null when it printed none.
-  function fitSummary(err, rankNames) {
-    const written = /^Words written: (\d+)$/m.exec(err);
-    const left = new RegExp('^Words left out: (\\d+) for full buckets, (\\d+) not letters only, ' +
-      '(\\d+) duplicates, (\\d+) longer than 15 letters$', 'm').exec(err);
-    if (!written || !left) return null;
-    const [full, notLetters, duplicates, tooLong] = left.slice(1).map(Number);
-    // By the names given: a name may hold a line feed.
-    const matched = rankNames.map((file) => {
-      const name = file.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-      const match = new RegExp(`^Rank file ${name}: (\\d+) of its (\\d+) words matched a word of the list$`, 'm')
-        .exec(err);
-      return match && { file, matched: Number(match[1]), words: Number(match[2]) };
-    }).filter((rank) => rank);
-    const english = /^The common English words: (\d+) of its \d+ words matched a word of the list$/m.exec(err);
-    return { written: Number(written[1]), full, notLetters, duplicates, tooLong, matched,
-      english: english ? Number(english[1]) : null, left: full + notLetters + duplicates + tooLong };
-  }
-
-  // The first word of each cause, from the file of the words left out (which
-  // holds them by cause, in the summary's order), to show what was meant.
-  function examplesOf(summary, leftOutFile) {
-    const words = textOf(leftOutFile).split('\n');
-    let at = summary.full;
-    const first = (count) => {
-      const word = count ? words[at] : undefined;
-      at += count;
-      return word;
-    };
-    const notLetters = first(summary.notLetters);
-    const duplicates = first(summary.duplicates);
-    return { notLetters, duplicates, tooLong: first(summary.tooLong) };
-  }
-
-  const example = (word) => (word ? `, such as “${word}”` : '');
-
-  // What a fitting made, told from its file and its summary.
-  function fittedOutcome(result, dictionary, leftOut, counts, rankNames) {
-    if (result.failure !== undefined) return unfinished('Wordkiln', result);
-    const err = textOf(result.err);
-    const summary = fitSummary(err, rankNames);
-    const file = result.files[dictionary];
-    const [program] = warningsOf(err).filter((line) => / is a program, not a word list: /.test(line));
-    if (program) {
-      return { tone: 'failed', headline: `${program} No dictionary is offered.` };
-    }
-    if (counts && summary) {
-      const offers = [{ name: dictionary, bytes: file, label: 'Download', onName: suggestDictionaryName }];
-      const lines = [];
-      let tone = result.status === 0 ? 'ok' : 'warn';
-      let headline;
-      if (!summary.written) {
-        const [cause] = warningsOf(err, 'the dictionary holds no words: ');
-        tone = 'warn';
-        headline = `The dictionary ${dictionary} is written, but it holds no words` +
-          (cause ? `: ${cause.slice('the dictionary holds no words: '.length)}` : '.');
-      } else if (!summary.left) {
-        headline = `The dictionary ${dictionary} is ready, with all ${plural(summary.written, 'word')} of the list.`;
-      } else {
-        headline = `The dictionary ${dictionary} is ready, with ${plural(summary.written, 'word')}; ` +
-          `${plural(summary.left, 'word')} of the list ${summary.left === 1 ? 'was' : 'were'} left out so that it ` +
-          'fits the game.';
-      }
-      if (summary.left) {
-        const seen = examplesOf(summary, result.files[leftOut]);
-        const causes = [];
-        const full = fullBuckets(err);
-        if (summary.full) {
-          causes.push(`${plural(summary.full, 'word')} beyond the game's ${BUCKET_LIMIT} of one length and first ` +
-            `letter, in ${full.size === 1 ? 'one bucket' : `${full.size} buckets`}: ${bucketsLeftOut(full)}`);
-        }
-        if (summary.notLetters) {
-          causes.push(`${plural(summary.notLetters, 'word')} that ${summary.notLetters === 1 ? 'is' : 'are'} not ` +
-            `letters A to Z only${example(seen.notLetters)}`);
-        }
-        if (summary.duplicates) {
-          causes.push(`${plural(summary.duplicates, 'word')} already in the list (in any mix of capitals)` +
-            example(seen.duplicates));
-        }
-        if (summary.tooLong) {
-          causes.push(`${plural(summary.tooLong, 'word')} longer than 15 letters${example(seen.tooLong)}`);
-        }
-        lines.push(`Left out: ${causes.join('; ')}.`);
-        if (summary.full) {
-          lines.push(rankNames.length ?
-            `Each full bucket kept its ${BUCKET_LIMIT} best words: as ${rankNames.join(', then ')} ` +
-              'rank them, then in the list\'s order.' :
-            `Each full bucket kept its first ${BUCKET_LIMIT} words in the list's order. To keep the best words ` +
-              'instead, add a rank file, such as a frequency list, and build again.');
-        }
-        offers.push({ name: leftOut, bytes: result.files[leftOut], label: 'Download the words left out,' });
-      }
-      if (summary.english === 0) {
-        tone = 'warn';
-        lines.push('None of the list\'s words is a common English word, so they decided nothing: if the list is ' +
-          'in another language, turn off “Keep the most common English words first”.');
-      } else if (summary.english !== null) {
-        // Run first, they rank above every other word, and no bucket has 2000 of them: all stay.
-        lines.push(`${plural(summary.english, 'word')} of the list ${summary.english === 1 ? 'is a' : 'are'} ` +
-          `common English word${summary.english === 1 ? '' : 's'}, all kept.`);
-      }
-      for (const rank of summary.matched) {
-        if (rank.matched) {
-          lines.push(`The rank file ${rank.file} knew ${plural(rank.matched, 'word')} of the list (of its ` +
-            `${plural(rank.words, 'word')}).`);
-        } else {
-          tone = 'warn';
-          lines.push(`The rank file ${rank.file} knew no word of the list, so it decided nothing: is it the ` +
-            'right file, in the language of the list?');
-        }
-      }
-      if (result.status !== 0) {
-        const problem = /^Error (opening|writing) dropped-words file: (.*)$/m.exec(err);
-        lines.push(`The dictionary works as it is, but the file of the words left out could not be made` +
-          `${problem ? ` (${problem[2]})` : ''}.`);
-        offers.splice(1);
-      }
-      if (summary.written) lines.push('Save the dictionary in the game\'s folder, then point the game at it below.');
-      return { tone, headline, lines, offers };
-    }
-    const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null,
-      partial: 'what was written before Wordkiln stopped, only to look at: the game cannot use it.' };
-    const badRank = /^Rank file (.*), line (\d+): neither a word nor a word and a number$/m.exec(err);
-    if (badRank) {
+    const rankLine = error('rank_line');
+    if (rankLine) {
+      const problem = rankLine.problem === 'number_too_large' ? 'holds a number too large to rank by' :
+        'is neither a word nor a word and a number';
       return {
         tone: 'failed',
-        headline: `No dictionary: line ${badRank[2]} of the rank file ${badRank[1]} is neither a word nor a word ` +
-          'and a number.',
+        headline: `No dictionary: line ${rankLine.line} of the rank file ${rankLine.path} ${problem}.`,
         lines: ['A rank file holds one word a line, best first, or a word and a number on each line, higher ' +
           'better (such as “the 56271872”). Choose another file, or clear the rank files, and build again.'],
         offers: [partial],
       };
     }
-    const first = err.split('\n').find((line) => line !== '');
+    const why = errors.map(errorWords).find((words) => words);
     return {
       tone: 'failed',
-      headline: `No usable dictionary: Wordkiln stopped${first ? ` with “${first}”` : ''}.`,
+      headline: `No usable dictionary: Wordkiln stopped${why ? `: ${why}` : ''}.`,
       lines: ['The details below show all it printed.'],
       offers: [partial],
     };
+  }
+
+  // The player's words for an error the page has no advice for, or null.
+  function errorWords(line) {
+    const reason = line.reason ? ` (${line.reason})` : '';
+    switch (line.error) {
+      case 'out_of_memory': return 'the list needs more memory than this browser gives the page';
+      case 'open_input': case 'read_input': return `the word list could not be read${reason}`;
+      case 'open_rank': case 'read_rank': return `the rank file ${line.path} could not be read${reason}`;
+      case 'open_output': case 'write_output': case 'write_counts': case 'seek_words': case 'write_words':
+        return `the dictionary could not be written${reason}`;
+      default: return null;
+    }
+  }
+
+  // The first word of each cause, from the file of the words left out (which
+  // holds them by cause, in the summary's order), to show what was meant.
+  function examplesOf(left, leftOutFile) {
+    const words = textOf(leftOutFile).split('\n');
+    let at = left.full_bucket;
+    const first = (count) => {
+      const word = count ? words[at] : undefined;
+      at += count;
+      return word;
+    };
+    const notLetters = first(left.not_letters);
+    const duplicates = first(left.duplicate);
+    return { notLetters, duplicates, tooLong: first(left.too_long) };
+  }
+
+  const example = (word) => (word ? `, such as “${word}”` : '');
+
+  // Why a dictionary holds no words, from the run's warning.
+  function noWordsCause(summary) {
+    const warning = summary.warnings.find((line) => line.warning === 'no_words') || {};
+    if (warning.cause === 'separator') {
+      return `: the list separates its words with ${warning.separator}, but only spaces and line ends separate ` +
+        'words, so each word ran into the next. Put each word on a line of its own and build again.';
+    }
+    if (warning.cause === 'all_left_out') {
+      const causes = [];
+      if (warning.not_letters) causes.push(`${plural(warning.not_letters, 'word')} not letters A to Z only`);
+      if (warning.too_long) causes.push(`${plural(warning.too_long, 'word')} longer than 15 letters`);
+      return `: every word of the list was left out${causes.length ? ` (${causes.join(', ')})` : ''}.`;
+    }
+    return ': the list has no word of 2 to 15 letters A to Z.';
+  }
+
+  // A source of the ranking as the player chose it.
+  const sourceName = (source) => (source.english ? 'the most common English words' : source.name);
+
+  // What a fitting made, told from its files and its summary.
+  function fittedOutcome(result, dictionary, leftOut, counts, listName) {
+    if (result.failure !== undefined) return unfinished('Wordkiln', result);
+    const { summary } = result;
+    const warning = (id) => summary.warnings.filter((line) => line.warning === id);
+    if (warning('program').length) {
+      return { tone: 'failed', headline: `${listName} is a program, not a word list. No dictionary is offered.`,
+        lines: ['Choose a text file of words, one a line or separated by spaces.'] };
+    }
+    if (!counts) return failedOutcome(result, dictionary);
+    const offers = [{ name: dictionary, bytes: result.files[dictionary], label: 'Download',
+      onName: suggestDictionaryName }];
+    const lines = [];
+    let tone = result.status === 0 ? 'ok' : 'warn';
+    const { words } = summary.end;
+    const [left = { full_bucket: 0, not_letters: 0, duplicate: 0, too_long: 0 }] = summary.of('left_out');
+    const lost = left.full_bucket + left.not_letters + left.duplicate + left.too_long;
+    let headline;
+    if (!words) {
+      tone = 'warn';
+      headline = `The dictionary ${dictionary} is written, but it holds no words${noWordsCause(summary)}`;
+    } else if (!lost) {
+      headline = `The dictionary ${dictionary} is ready, with all ${plural(words, 'word')} of the list.`;
+    } else {
+      headline = `The dictionary ${dictionary} is ready, with ${plural(words, 'word')}; ` +
+        `${plural(lost, 'word')} of the list ${lost === 1 ? 'was' : 'were'} left out so that it fits the game.`;
+    }
+    const sources = summary.of('source').sort((a, b) => a.index - b.index);
+    if (lost) {
+      const seen = examplesOf(left, result.files[leftOut]);
+      const causes = [];
+      const full = bucketsLeftOut(summary);
+      if (left.full_bucket) {
+        causes.push(`${plural(left.full_bucket, 'word')} beyond the game's ${BUCKET_LIMIT} of one length and ` +
+          `first letter, in ${full.size === 1 ? 'one bucket' : `${full.size} buckets`}: ${namedBuckets(full)}`);
+      }
+      if (left.not_letters) {
+        causes.push(`${plural(left.not_letters, 'word')} that ${left.not_letters === 1 ? 'is' : 'are'} not ` +
+          `letters A to Z only${example(seen.notLetters)}`);
+      }
+      if (left.duplicate) {
+        causes.push(`${plural(left.duplicate, 'word')} already in the list (in any mix of capitals)` +
+          example(seen.duplicates));
+      }
+      if (left.too_long) causes.push(`${plural(left.too_long, 'word')} longer than 15 letters${example(seen.tooLong)}`);
+      lines.push(`Left out: ${causes.join('; ')}.`);
+      if (warning('unranked_full_buckets').length) {
+        lines.push(`Each full bucket kept its first ${BUCKET_LIMIT} words in the list's order. To keep the best ` +
+          'words instead, add a rank file, such as a frequency list, and build again.');
+      } else if (left.full_bucket) {
+        lines.push(`Each full bucket kept its ${BUCKET_LIMIT} best words: as ` +
+          `${sources.map(sourceName).join(', then ')} rank them, then in the list's order.`);
+      }
+      offers.push({ name: leftOut, bytes: result.files[leftOut], label: 'Download the words left out,' });
+    }
+    const unmatched = new Set(warning('source_unmatched').map((line) => line.index));
+    for (const source of sources) {
+      if (unmatched.has(source.index)) {
+        tone = 'warn';
+        lines.push(source.english ?
+          'None of the list\'s words is a common English word, so they decided nothing: if the list is in ' +
+            'another language, turn off “Keep the most common English words first”.' :
+          `The rank file ${source.name} knew no word of the list, so it decided nothing: is it the right file, ` +
+            'in the language of the list?');
+      } else if (source.english) {
+        // Ranked first, they rank above every other word, and no bucket has 2000 of them: all stay.
+        lines.push(`${plural(source.matched, 'word')} of the list ${source.matched === 1 ? 'is a' : 'are'} ` +
+          `common English word${source.matched === 1 ? '' : 's'}, all kept.`);
+      } else {
+        lines.push(`The rank file ${source.name} knew ${plural(source.matched, 'word')} of the list (of its ` +
+          `${plural(source.words, 'word')}).`);
+      }
+    }
+    if (result.status !== 0) {
+      const reason = summary.errors.map((line) => line.reason).find((text) => text);
+      lines.push('The dictionary works as it is, but the file of the words left out could not be made' +
+        `${reason ? ` (${reason})` : ''}.`);
+      offers.splice(1);
+    }
+    if (words) lines.push('Save the dictionary in the game\'s folder, then point the game at it below.');
+    return { tone, headline, lines, offers };
   }
 
   // A name that two of the run's files would share, or null.
@@ -316,20 +327,17 @@
           `--dropped=${leftOut}`, '--', name, dictionary] :
         ['--', name, dictionary];
       const result = await runProgram('Wordkiln', args, inputs, fit ? [dictionary, leftOut] : [dictionary]);
-      // The file is whole once Wordkiln says so, even when a full bucket failed the run.
-      const whole = result.files && result.files[dictionary] && textOf(result.out).includes('Encoding complete!');
+      // A whole dictionary, even when a full bucket failed the run.
+      const { end } = result.summary;
+      const whole = result.files && result.files[dictionary] && end && end.dictionary === 'whole';
       const counts = whole ? readCounts(result.files[dictionary]) : null;
-      const sources = english ? ['the most common English words', ...rankNames] : rankNames;
-      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, sources) :
+      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, name) :
         outcomeOf(result, dictionary, counts);
       const reason = dictionaryNameReason(name, dictionary);
       if (reason && outcome.tone !== 'failed') outcome.lines.push(reason);
       showRun(region, 'Wordkiln', result, outcome);
       if (outcome.tone !== 'failed') suggestDictionaryName(dictionary);
-      const err = textOf(result.err);
-      if (counts) {
-        showGrid(picture, counts, fit ? fullBuckets(err) : skippedWords(err), `Buckets of ${dictionary}`, fit);
-      }
+      if (counts) showGrid(picture, counts, bucketsLeftOut(result.summary), `Buckets of ${dictionary}`, fit);
     });
   });
 })();

@@ -30,20 +30,12 @@ function readCounts(bytes) {
   return rows;
 }
 
-// Wordkiln's word on each full bucket: "length:letter" to the words left out.
-function skippedWords(errorText) {
-  const skipped = new Map();
-  const pattern = /^Too many words of length (\d+) starting with ([A-Z]): (\d+) skipped \(limit \d+\)$/gm;
-  for (const match of errorText.matchAll(pattern)) skipped.set(`${match[1]}:${match[2]}`, Number(match[3]));
-  return skipped;
-}
-
-// The same from a fitting: each full bucket kept its best words and left out the rest.
-function fullBuckets(errorText) {
-  const full = new Map();
-  const pattern = /^Full bucket of length (\d+) starting with ([A-Z]): \d+ words offered, \d+ kept, (\d+) left out$/gm;
-  for (const match of errorText.matchAll(pattern)) full.set(`${match[1]}:${match[2]}`, Number(match[3]));
-  return full;
+// The buckets that left words out, from Wordkiln's summary: "length:letter"
+// to the words left out, in bucket order.
+function bucketsLeftOut(summary) {
+  const left = new Map();
+  for (const bucket of summary.of('bucket')) left.set(`${bucket.length}:${bucket.letter}`, bucket.left_out);
+  return left;
 }
 
 function describeBucket(length, letter, count, skipped, fitted) {
@@ -86,7 +78,7 @@ function moveFocus(table, detail, event) {
   detail.textContent = next.getAttribute('aria-label');
 }
 
-// `skipped` as skippedWords or fullBuckets gives it; `fitted` for a fitting's
+// `skipped` as bucketsLeftOut gives it; `fitted` for a fitting's
 // result, whose squares tell what each bucket kept and left out. Appends the grid, its summary and a
 // line that tells the bucket under the pointer or the focus; not to a live
 // region, where a screen reader would read out every square.
@@ -146,8 +138,8 @@ function showGrid(container, counts, skipped, title, fitted = false) {
   table.addEventListener('focusin', tell);
   table.addEventListener('keydown', (event) => moveFocus(table, detail, event));
 
-  let summary = `${words.toLocaleString('en')} words${fitted ? ' kept' : ''}. Each square is one length and first letter, ` +
-    `shaded by its words against the game's limit of ${BUCKET_LIMIT} (darkest: full).`;
+  let summary = `${words ? plural(words, 'word') : 'No words'}${fitted ? ' kept' : ''}. Each square is one ` +
+    `length and first letter, shaded by its words against the game's limit of ${BUCKET_LIMIT} (darkest: full).`;
   if (full) summary += ` ${full} bucket${full === 1 ? ' is' : 's are'} full.`;
   if (over && fitted) {
     summary += ` ${over} bucket${over === 1 ? '' : 's'} marked ! had more: each kept its best ${BUCKET_LIMIT}, ` +

@@ -18,49 +18,55 @@
     picture.append(section);
   }
 
-  // Wordsift's refusal of a file that is no dictionary, in its own words but
-  // the option the page does not offer; or null.
-  function refusalOf(err) {
-    const match = /^(.* is a (text file|program), not a dictionary, .*?) --force lists it anyway\.$/m.exec(err);
-    return match && { text: match[1], kind: match[2] === 'program' ? 'program' : 'text' };
+  // Wordsift's refusal of a file that is no dictionary: "text" or "program", or null.
+  function refusalOf(summary) {
+    const refused = summary.errors.find((line) => line.error === 'not_a_dictionary');
+    return refused ? refused.found : null;
   }
 
-  // What Wordsift's run made, told from its messages.
+  // What Wordsift's run made, told from its summary.
   function outcomeOf(result, dictionary, listing, size) {
     if (result.failure !== undefined) return unfinished('Wordsift', result);
     const file = result.files[listing];
-    if (result.status === 0) {
-      const words = (textOf(file).match(/\n/g) || []).length;
-      const invalid = (textOf(result.out).match(/^\(invalid word data\)$/gm) || []).length;
+    const { summary } = result;
+    const error = (...ids) => summary.errors.some((line) => ids.includes(line.error));
+    if (result.status === 0 && summary.end) {
+      const { words, invalid } = summary.end;
       const lines = invalid ?
         [`${plural(invalid, 'record holds', 'records hold')} codes that are not letters: not words, so the ` +
           'listing leaves them out. Wordkiln never writes such records: the file was changed or damaged.'] :
         ['The listing is itself a word list: build it again to get the same dictionary.'];
       return {
         tone: invalid ? 'warn' : 'ok',
-        headline: `The listing ${listing} holds all ${plural(words, 'word')} of ${dictionary}.`,
+        headline: words ? `The listing ${listing} holds all ${plural(words, 'word')} of ${dictionary}.` :
+          `The listing ${listing} is empty: ${dictionary} holds no words.`,
         lines,
         offers: [{ name: listing, bytes: file, label: 'Download the listing' }],
       };
     }
-    const err = textOf(result.err);
-    const refused = refusalOf(err);
+    const refused = refusalOf(summary);
+    if (refused === 'program') {
+      return {
+        tone: 'failed',
+        headline: `${dictionary} is a program, not a dictionary, so nothing was listed.`,
+        lines: ['To make the game load a dictionary, use “Point the game at a dictionary” below.'],
+      };
+    }
     if (refused) {
       return {
         tone: 'failed',
-        headline: refused.text,
-        lines: [refused.kind === 'text' ? 'To make a dictionary of a word list, use “Build a dictionary” above.' :
-          'To make the game load a dictionary, use “Point the game at a dictionary” below.'],
+        headline: `${dictionary} is a text file, not a dictionary, so nothing was listed.`,
+        lines: ['To make a dictionary of a word list, use “Build a dictionary” above.'],
       };
     }
-    if (/^Failed to read word counts$/m.test(err)) {
+    if (error('read_counts')) {
       return {
         tone: 'failed',
         headline: `${dictionary} is not a dictionary: at ${byteCount(size)} it is shorter than any dictionary.`,
         lines: ['Choose the .dct file that Wordkiln made, or the one beside the game.'],
       };
     }
-    if (/^Failed to (seek to|read) word data$/m.test(err)) {
+    if (error('seek_words', 'read_words')) {
       return {
         tone: 'failed',
         headline: `${dictionary} is cut short: it ends before all the words its table promises.`,
@@ -68,10 +74,9 @@
         offers: [{ name: listing, bytes: file && file.length ? file : null, partial: 'the words before the cut.' }],
       };
     }
-    const first = err.split('\n').find((line) => line !== '');
     return {
       tone: 'failed',
-      headline: `No listing: Wordsift stopped${first ? ` with “${first}”` : ''}.`,
+      headline: `No listing: Wordsift stopped${error('out_of_memory') ? ': it ran out of memory' : ''}.`,
       lines: ['The details below show all it printed.'],
       offers: [{ name: listing, bytes: file && file.length ? file : null,
         partial: 'what Wordsift wrote before it stopped.' }],
@@ -99,7 +104,7 @@
       const result = await runProgram('Wordsift', ['--', file.name, listing], [{ name: file.name, data }], [listing]);
       showRun(region, 'Wordsift', result, outcomeOf(result, file.name, listing, size));
       if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
-      if (counts && !refusalOf(textOf(result.err))) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
+      if (counts && !refusalOf(result.summary)) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
     });
   });
 })();

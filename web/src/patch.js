@@ -24,25 +24,51 @@
     try {
       const result = await runProgram('wordhook', ['--show', '--', file.name],
         [{ name: file.name, data: await readInput(file) }], []);
-      const shown = textOf(result.out).split('\n')[0];
-      const first = textOf(result.err).split('\n').find((line) => line !== '');
-      text = result.status === 0 ? `${shown} now.` :
-        `wordhook cannot tell which dictionary ${file.name} loads${first ? `: “${first}”` : ''}.`;
+      const { end } = result.summary;
+      text = result.status === 0 && end && typeof end.loads === 'string' ? `${file.name} loads ${end.loads} now.` :
+        `wordhook cannot tell which dictionary ${file.name} loads${whyNot(result.summary)}.`;
     } catch (error) {
       text = error.message;
     }
     if (chosen === choice) current.textContent = text;
   });
 
-  // What wordhook did, told from its messages. A failed run changed nothing
+  // Why wordhook could not read or patch the game file, after a colon, or nothing.
+  function whyNot(summary) {
+    const wrongSize = summary.errors.find((line) => line.error === 'wrong_size');
+    if (wrongSize) return `: it is ${byteCount(wrongSize.size)}, and the game file is ${byteCount(GAME_SIZE)}`;
+    const reason = summary.errors.map((line) => line.reason).find((text) => text);
+    return reason ? `: ${reason}` : '';
+  }
+
+  // Why DOS cannot load a name, as wordhook found it.
+  function dosFault(warning) {
+    switch (warning.reason) {
+      case 'folder':
+        return ': the game loads its dictionary from its own folder, and a DOS name holds no folder or drive';
+      case 'space': return ': a DOS name holds no spaces';
+      case 'beyond_ascii': return ': DOS reads a letter beyond A to Z, such as Ä, as other characters';
+      case 'character': return `: DOS does not allow ${warning.character} in a name`;
+      case 'dots': return ': a DOS name holds one dot at most';
+      case 'no_stem': return ': a DOS name has 1 to 8 characters before the dot';
+      case 'long_stem': case 'long_extension': case 'empty_extension':
+        return `: DOS would cut it, and the game would look for ${warning.looked_for}`;
+      default: return '';
+    }
+  }
+
+  // What wordhook did, told from its summary. A failed run changed nothing
   // worth having: its copy is not offered.
   function outcomeOf(result, game, name) {
     if (result.failure !== undefined) return unfinished('wordhook', result);
-    const err = textOf(result.err);
+    const { summary } = result;
+    const error = (id) => summary.errors.find((line) => line.error === id);
     if (result.status === 0) {
-      // The copy is patched alone, with no dictionary beside it: only the
-      // name's own warning says something here.
-      const warnings = warningsOf(err, 'DOS cannot load ');
+      // The copy is patched alone, with no dictionary beside it: of the
+      // warnings, only the name's own says something here.
+      const warnings = summary.warnings.filter((line) => line.warning === 'dos_name').map((line) =>
+        `DOS cannot load ${line.name} as it stands${dosFault(line)}. Name the dictionary file ${line.working} ` +
+          'and patch that name in instead.');
       return {
         tone: warnings.length ? 'warn' : 'ok',
         headline: `The patched copy of ${game} loads the dictionary ${name}.`,
@@ -51,16 +77,16 @@
         offers: [{ name: game, bytes: result.files[game], label: 'Download the patched' }],
       };
     }
-    const size = /^Unexpected \.exe size: (\d+)$/m.exec(err);
-    if (size) {
+    const wrongSize = error('wrong_size');
+    if (wrongSize) {
       return {
         tone: 'failed',
-        headline: `${game} is not the game file this page knows: it is ${byteCount(Number(size[1]))}, and the DOS ` +
+        headline: `${game} is not the game file this page knows: it is ${byteCount(wrongSize.size)}, and the DOS ` +
           `SCRABBLE.EXE is ${byteCount(GAME_SIZE)}. Nothing was changed.`,
         lines: ['Choose SCRABBLE.EXE from the game\'s folder.'],
       };
     }
-    if (/is too long\.$/m.test(err)) {
+    if (error('name_too_long')) {
       const bytes = new TextEncoder().encode(name).length;
       return {
         tone: 'failed',
@@ -70,16 +96,15 @@
           'MYWORDS.DCT). A letter beyond A to Z, such as Ä, takes 2 bytes.'],
       };
     }
-    if (/must not be empty\.$/m.test(err)) {
+    if (error('empty_name')) {
       return {
         tone: 'failed',
         headline: 'Type the dictionary\'s file name first: the game needs one to load. Nothing was changed.',
       };
     }
-    const first = err.split('\n').find((line) => line !== '');
     return {
       tone: 'failed',
-      headline: `Nothing was patched: wordhook stopped${first ? ` with “${first}”` : ''}.`,
+      headline: `Nothing was patched: wordhook stopped${whyNot(summary)}.`,
       lines: ['The details below show all it printed.'],
     };
   }

@@ -113,7 +113,8 @@ function statusOf(result) {
   return result.failure === undefined ? String(result.status) : 'none';
 }
 
-// The outcome of a run that did not finish; only a want of memory is blamed on the size.
+// The outcome of a run that did not finish; only a want of memory is blamed
+// on the size. `failure` is the runtime's word on the stop, not the program's.
 function unfinished(program, result) {
   const memory = /memory|enlarge|OOM|allocation/i.test(result.failure);
   return {
@@ -124,12 +125,6 @@ function unfinished(program, result) {
         'browser, or the program itself on a computer.' :
       'Nothing was made. The details below show what the program printed until then.'],
   };
-}
-
-// The program's warnings that start with `start`, each as the program
-// words it, without its "Warning: ".
-function warningsOf(err, start = '') {
-  return [...err.matchAll(/^Warning: (.*)$/gm)].map((match) => match[1]).filter((line) => line.startsWith(start));
 }
 
 // The lines of a stream, as text.

@@ -4,6 +4,7 @@ browser_test.py ENGINE [TEXT]: ENGINE is chromium, firefox or webkitgtk; with
 TEXT, only the cases whose names hold it run.
 """
 import base64
+import json
 import os
 import random
 import re
@@ -40,21 +41,32 @@ class Native:
     err: bytes
     output: Optional[bytes]  # the file the program writes, if it made one
     made: dict = field(default_factory=dict)  # name -> bytes of the other files it made
+    summary: list = field(default_factory=list)  # the lines of its summary, as objects
+
+    def of(self, kind):
+        return [line for line in self.summary if line["kind"] == kind]
+
+
+# The page's summary file, as no case names a file of its own so.
+SUMMARY = "summary.jsonl"
 
 
 def run_native(program, args, files, output, others=()):
-    """Runs the native program on the same files, under the same names, in a fresh folder."""
+    """Runs the native program on the same files, under the same names, in a fresh folder, with a summary
+    as the page asks for one."""
     with tempfile.TemporaryDirectory(prefix="dcttools-native-") as folder:
         for name, data in files.items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
-        done = subprocess.run([NATIVE[program], *args], cwd=folder, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=120)
+        done = subprocess.run([NATIVE[program], f"--summary={SUMMARY}", *args], cwd=folder,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
         path = os.path.join(folder, output)
         made = open(path, "rb").read() if os.path.exists(path) else None
         more = {name: open(os.path.join(folder, name), "rb").read() for name in others
                 if os.path.exists(os.path.join(folder, name))}
-        return Native(done.returncode, done.stdout, done.stderr, made, more)
+        with open(os.path.join(folder, SUMMARY), encoding="utf-8") as f:
+            summary = [json.loads(line) for line in f]
+        return Native(done.returncode, done.stdout, done.stderr, made, more, summary)
 
 
 def counts_of(dictionary):
@@ -105,6 +117,14 @@ def tournament_list():
     return "".join(f"{word}\n" for word in sorted(words)).encode()
 
 
+def eight_full_buckets():
+    """2001 words of each length from 4 to 11 that start with A: 8 buckets one word more than full."""
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    words = ["A" + "".join(letters[n // 26 ** k % 26] for k in range(length - 1)) for length in range(4, 12)
+             for n in range(2001)]
+    return "".join(f"{word}\n" for word in words).encode()
+
+
 def rank_files(tournament):
     """Two rank files for the tournament list, each knowing some of its words:
     a frequency list (lower case, best first) and words with numbers, whose
@@ -133,6 +153,7 @@ class Case:
     output: str = ""                # the file the program writes
     status: Optional[int] = 0       # the exit status the page must show; None: no run
     says: tuple = ()                # texts the page's account of the run must hold
+    lacks: tuple = ()               # texts it must not hold
     offer: Optional[str] = "whole"  # what the page offers: "whole", "partial" or None
     offered_as: str = ""            # the offered file's name, when not `output`
     check: Optional[Callable] = None  # further checks on (page, native, case)
@@ -176,6 +197,8 @@ class Page:
     ranks_picked: list = field(default_factory=list)  # the rank files the picker itself holds
     current: str = ""   # what the patch task says the chosen game loads now
     english_at_start: bool = False  # "Keep the most common English words first" as the page opened
+    picture: str = ""   # the grid's own summary line
+    controls: dict = field(default_factory=dict)  # the build task's fitting controls as the run started
 
 
 # Keeps every Blob the page turns into a URL, so that a download is read from
@@ -239,6 +262,7 @@ for (const link of result.querySelectorAll('a[download]')) {
 }
 const cells = [...region.querySelectorAll('td[data-count]')];
 const preview = region.querySelector('pre[data-preview]');
+const picture = region.querySelector('.grid .summary');
 return {
   status: status.dataset.status, text, out: stream('out'), err: stream('err'),
   opened: details ? details.open : false, summary: details ? details.querySelector('summary').textContent : '',
@@ -248,8 +272,16 @@ return {
     c.dataset.skipped === undefined ? null : Number(c.dataset.skipped)]),
   labels: cells.map((c) => [c.getAttribute('aria-label'), c.textContent]),
   preview: preview ? preview.textContent : '',
+  picture: picture ? picture.textContent : '',
   patchName: document.getElementById('patch-name').value,
 };
+"""
+
+# Whether fitting is on, and which of the controls that only a fitting uses are off.
+CONTROLS = """
+const id = (name) => document.getElementById(name);
+return { fit: id('build-fit').checked, off: ['build-english', 'build-ranks', 'build-ranks-clear'].filter(
+  (name) => id(name).disabled) };
 """
 
 # What scrolls sideways: the page itself, and the grid inside its box.
@@ -299,10 +331,7 @@ def run_page(engine, case, folder):
         engine.choose(f"#{case.task}-file", path)
     english_at_start = engine.js("return document.getElementById('build-english').checked")
     if case.task == "build":
-        if engine.js("return document.getElementById('build-fit').checked") != case.fit:
-            engine.click("#build-fit")
-        if case.fit and english_at_start != case.english:
-            engine.click("#build-english")
+        # Chosen before fitting is turned off, which turns their control off.
         for number, (name, data) in enumerate(case.ranks):
             if case.ranks_in_page:
                 engine.js(MAKE_FILE, "#build-ranks", name, base64.b64encode(data).decode())
@@ -314,6 +343,10 @@ def run_page(engine, case, folder):
             engine.choose("#build-ranks", rank)
         if case.clear_ranks:
             engine.click("#build-ranks-clear")
+        if engine.js("return document.getElementById('build-fit').checked") != case.fit:
+            engine.click("#build-fit")
+        if case.fit and english_at_start != case.english:
+            engine.click("#build-english")
     if case.pasted is not None:
         engine.type("#build-text", case.pasted)
     if case.task == "patch" and case.dictionary_name:
@@ -322,6 +355,7 @@ def run_page(engine, case, folder):
     ranks_shown = engine.js("return [...document.querySelectorAll('#build-rank-list li')].map((li) => li.textContent)"
                             " .concat(document.getElementById('build-rank-chosen').hidden ? [] : ['(shown)'])")
     ranks_picked = engine.js("return [...document.getElementById('build-ranks').files].map((file) => file.name)")
+    controls = engine.js(CONTROLS)
     for _ in range(case.runs):
         started = time.perf_counter()
         busy = browser.run_task(engine, case.task)[2]
@@ -334,7 +368,7 @@ def run_page(engine, case, folder):
                 renames=shown["renames"], cells=shown["cells"], labels=shown["labels"],
                 preview=shown["preview"], seconds=seconds, busy=tuple(busy or ()),
                 patch_name=shown["patchName"], ranks_shown=ranks_shown, ranks_picked=ranks_picked, current=current,
-                english_at_start=english_at_start)
+                english_at_start=english_at_start, picture=shown["picture"], controls=controls)
     for link in shown["links"]:
         expect(link["bytes"] is not None, f"{link['href']} is not a Blob of the page")
         {"whole": page.downloads, "partial": page.partial, "stream": page.streams}[link["kind"]][link["name"]] = \
@@ -379,6 +413,20 @@ def check_case(page, case, native):
     expect(page.status == str(native.status), f"page status {page.status}, native {native.status}")
     for said in case.says:
         expect(said in page.text, f"the page says {page.text!r}, without {said!r}")
+    for wrong in case.lacks:
+        expect(wrong not in page.text, f"the page says {wrong!r}: {page.text!r}")
+    # A count of none is worded ("none left out"), never "0 more" or "0 words of the list"; but a
+    # square's own count, as the table holds it.
+    squares = [re.sub(r"^[^:]*: [\d,]+ words?", "", label) for label, _ in page.labels]
+    for told in (page.text, page.picture, *squares):
+        zero = re.search(r"(?<![\d,.])0 (?!bytes?\b)[a-z]+", told)
+        expect(not zero, f"a count of zero, {zero and zero.group(0)!r}, in {told[:300]!r}")
+    if case.task == "build":
+        expect(page.controls["off"] == ([] if page.controls["fit"] else ["build-english", "build-ranks",
+                                                                           "build-ranks-clear"]),
+               f"with fitting {'on' if page.controls['fit'] else 'off'}, off: {page.controls['off']}")
+        if not (case.fit and case.english):
+            expect("English" not in page.text, f"the common English words told, not asked for: {page.text!r}")
     for word in ("exit status", "standard error", "WebAssembly"):
         expect(word not in page.text, f"the page's account says {word!r}: {page.text!r}")
     expect(page.opened == (native.status != 0), f"the program's messages open: {page.opened}")
@@ -442,11 +490,7 @@ def fit_told(page, native, _case):
     """The grid and the account against the native run's summary and full buckets."""
     counts = counts_of(native.output)
     expect([c for c, _ in page.cells] == counts, "grid counts differ from the count table")
-    err = native.err.decode()
-    full = {}
-    for length, letter, left in re.findall(r"^Full bucket of length (\d+) starting with ([A-Z]): \d+ words "
-                                           r"offered, 2000 kept, (\d+) left out$", err, re.M):
-        full[(int(length) - 2) * 26 + ord(letter) - 65] = int(left)
+    full = {(line["length"] - 2) * 26 + ord(line["letter"]) - 65: line["left_out"] for line in native.of("bucket")}
     marked = {i: s for i, (_, s) in enumerate(page.cells) if s is not None}
     expect(marked == full, f"marked squares {sorted(marked)[:5]}, full buckets {sorted(full)[:5]}")
     for i, (label, shown) in enumerate(page.labels):
@@ -455,9 +499,8 @@ def fit_told(page, native, _case):
                                                                     "none left out")
         expect(told in label, f"square {i}: {label!r} without {told!r}")
         expect((shown == "!") == (i in full), f"square {i} shows {shown!r}")
-    written = int(re.search(r"^Words written: (\d+)$", err, re.M).group(1))
-    left = sum(map(int, re.search(r"^Words left out: (\d+) for full buckets, (\d+) not letters only, (\d+) "
-                                  r"duplicates, (\d+) longer", err, re.M).groups()))
+    written = native.of("end")[0]["words"]
+    left = sum(native.of("left_out")[0][cause] for cause in ("full_bucket", "not_letters", "duplicate", "too_long"))
     expect(f"with {'all ' if not left else ''}{written:,} word" in page.text, f"{written:,} written: {page.text!r}")
     if left:
         expect(f"{left:,} word{'' if left == 1 else 's'} of the list" in page.text, f"{left:,} left: {page.text!r}")
@@ -511,6 +554,7 @@ def cases(sample_dct):
     large_dct = run_native("Wordkiln", ["large.txt", "large.dct"], {"large.txt": large}, "large.dct").output
     crlf = b"\xef\xbb\xbfZZ\r\nCAT\r\ncab\r\n"
     overflow = b"AB\n" * 2001 + b"CAT\n"
+    eight = eight_full_buckets()
     # 1996 words of (5, Q) that no English list has, then five that it has.
     q_words = ["Q" + "".join("ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n // 26 ** k % 26] for k in (3, 2, 1, 0)) for n in range(1996)]
     english_list = "".join(f"{word}\n" for word in q_words + ["QUAIL", "QUEEN", "QUICK", "QUIRT", "QUOIN"]).encode()
@@ -526,6 +570,10 @@ def cases(sample_dct):
         Case("CRLF list with a byte-order mark, bytes as they are", "build", ("crlf.txt", crlf),
              output="crlf.dct", check=grid_matches),
         Case("empty list", "build", ("empty.txt", b""), output="empty.dct", says=("holds no words",)),
+        Case("a list of no word that starts with a letter: no words, and why", "build",
+             ("digits.txt", b"1st 2nd 7abc\n"), output="digits.dct",
+             says=("digits.dct is written, but it holds no words: every word of the list was left out (3 words not "
+                   "letters A to Z only)",)),
         Case("word that cannot be packed: no usable dictionary, the rest offered only as partial", "build",
              ("apostrophe.txt", b"able don't zebra\n"), output="apostrop.dct", status=1, offer="partial",
              offered_as="apostrop.dct.incomplete",
@@ -539,6 +587,27 @@ def cases(sample_dct):
         Case("full bucket of a list with a long name: a DOS name, saved under another", "build",
              ("my-own-word-list-2024.txt", overflow), output="myownwor.dct", status=1, save_as="FULL.DCT",
              check=overflow_marked),
+        Case("a list whose stem is 9 letters: its dictionary offered under 8 of them", "build",
+             ("abcdefghi.txt", SAMPLE), output="abcdefgh.dct", fit=True, left_out=True, check=fit_told,
+             says=("abcdefgh.dct is ready", "the dictionary of abcdefghi.txt is offered as abcdefgh.dct"),
+             lacks=("abcdefghi.dct",)),
+        Case("a list named without an extension: its dictionary offered with one", "build", ("words", SAMPLE),
+             output="words.dct", fit=True, left_out=True, check=fit_told, says=("words.dct is ready",),
+             lacks=("is offered as",)),
+        Case("eight full buckets, fitting off: all named, none more", "build", ("eight.txt", eight), output="eight.dct",
+             status=1, check=grid_matches,
+             says=("for 8 of them", "4 letters starting with A (1)", "11 letters starting with A (1)"),
+             lacks=("more, marked",)),
+        Case("eight full buckets fitted: all named, none more", "build", ("eight.txt", eight), output="eight.dct",
+             fit=True, left_out=True, check=fit_told,
+             says=("8 words beyond the game's 2000 of one length and first letter, in 8 buckets: 4 letters starting "
+                   "with A (1)", "11 letters starting with A (1)."), lacks=("more, marked",)),
+        Case("rank files chosen, then fitting turned off: a plain run, and the rank files' controls off", "build",
+             ("words.txt", SAMPLE), output="words.dct", ranks=(("frequencies.txt", b"cat\n"),),
+             says=("words.dct is ready, with all 412 words",), lacks=("rank file",), check=grid_matches),
+        Case("sample list fitted, the common English words off: nothing told of them", "build", ("words.txt", SAMPLE),
+             output="words.dct", fit=True, left_out=True, check=fit_told,
+             says=("words.dct is ready, with 409 words; 7 words of the list were left out",)),
         Case("sample list fitted, as the page starts: 7 words left out, told and offered", "build",
              ("words.txt", SAMPLE), output="words.dct", fit=True, english=True, left_out=True, check=english_first,
              says=("words.dct is ready, with 409 words; 7 words of the list were left out",
@@ -632,7 +701,7 @@ def cases(sample_dct):
         Case("patch a 40148-byte stand-in, the name it loads now told as it is chosen", "patch",
              ("SCRABBLE.EXE", game), dictionary_name="WORDS.DCT", output="SCRABBLE.EXE",
              says=("loads the dictionary WORDS.DCT",), current="SCRABBLE.EXE loads DICT.DCT now.",
-             check=player_file_kept),
+             lacks=("DOS cannot load", "no file"), check=player_file_kept),
         Case("a name DOS cannot load: patched, with wordhook's warning", "patch", ("SCRABBLE.EXE", game),
              dictionary_name="dicts/MY.DCT", output="SCRABBLE.EXE",
              says=("DOS cannot load dicts/MY.DCT as it stands", "Name the dictionary file MY.DCT")),
@@ -640,12 +709,13 @@ def cases(sample_dct):
              dictionary_name="MÖT.DCT", output="SCRABBLÉ.EXE"),
         # Names that look like options are files all the same.
         Case("a game file named --help", "patch", ("--help", game), dictionary_name="NEW.DCT", output="--help",
-             says=("loads the dictionary NEW.DCT",), check=player_file_kept),
+             says=("loads the dictionary NEW.DCT",), lacks=("DOS cannot load", "no file"), check=player_file_kept),
         Case("a word list named --fit", "build", ("--fit", SAMPLE), output="--fit.dct"),
         Case("a dictionary named --version", "list", ("--version", sample_dct), output="--version-listing.txt"),
         Case("wrong-size game file", "patch", ("SCRABBLE.EXE", game[:-1]), dictionary_name="WORDS.DCT",
              output="SCRABBLE.EXE", status=1, offer=None, says=("40,147 bytes", "Nothing was changed"),
-             current="wordhook cannot tell which dictionary SCRABBLE.EXE loads: “Unexpected .exe size: 40147”."),
+             current="wordhook cannot tell which dictionary SCRABBLE.EXE loads: it is 40,147 bytes, and the game "
+                     "file is 40,148 bytes."),
         Case("dictionary name too long", "patch", ("SCRABBLE.EXE", game), dictionary_name="LONGERNAME.DCT",
              output="SCRABBLE.EXE", status=1, offer=None, says=("takes 14 bytes", "at most 12", "DOS name")),
         Case("nine letters beyond A to Z are 14 bytes, too long", "patch", ("SCRABBLE.EXE", game),
