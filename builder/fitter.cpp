@@ -151,9 +151,11 @@ void Fitter::finish() {
     if (keep_dropped_) {
       std::sort(b.ranked_left.begin(), b.ranked_left.end(),
                 [this](const Ranked& x, const Ranked& y) { return ranks_above(x, y); });
-      for (const Ranked& r : b.ranked_left)
-        dropped_.full_bucket.append(b.texts, r.text_at, r.text_length).push_back('\n');
-      dropped_.full_bucket += b.left;
+      std::string words;
+      for (const Ranked& r : b.ranked_left) words.append(b.texts, r.text_at, r.text_length).push_back('\n');
+      words += b.left;
+      words.shrink_to_fit();
+      if (!words.empty()) dropped_.full_bucket.push_back(std::move(words));
     }
     // Only the counts are wanted after this.
     b = Bucket{b.offered, b.count, {}, {}, {}, {}, {}, {}};

@@ -36,7 +36,8 @@ struct Spelled {
 // each followed by a line feed, when they are asked for: by cause, those of full buckets by bucket,
 // best first, the others in the order of the list.
 struct Dropped {
-  std::string full_bucket, not_letters, duplicate, too_long, names;
+  std::vector<std::string> full_bucket;  // bucket by bucket, each as small as its words
+  std::string not_letters, duplicate, too_long, names;
 };
 
 // A word as read starts with a capital: A to Z, or one of Latin-1's (É, Ä).

@@ -515,8 +515,9 @@ bool refuse_rank_file(Told& told, const Request& request, const cli::FileIdentit
 }
 
 bool write_dropped(Told& told, cli::Output& file_to_write, const Dropped& dropped) {
-  const int error = file_to_write.write_whole(
-      {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long, dropped.names});
+  std::vector<std::string_view> parts(dropped.full_bucket.begin(), dropped.full_bucket.end());
+  parts.insert(parts.end(), {dropped.not_letters, dropped.duplicate, dropped.too_long, dropped.names});
+  const int error = file_to_write.write_whole(parts);
   if (error == 0) return true;
   told.system_error("Error writing dropped-words file", "write_dropped", error);
   return false;

@@ -52,6 +52,10 @@ int Output::close() {
 }
 
 int Output::write_whole(std::initializer_list<std::string_view> parts) {
+  return write_whole(std::vector<std::string_view>(parts));
+}
+
+int Output::write_whole(const std::vector<std::string_view>& parts) {
   std::FILE* file = start();
   if (!file) return errno != 0 ? errno : EIO;
   clear_write_error();

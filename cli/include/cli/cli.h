@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -188,6 +189,7 @@ class Output {
   // Starts the file, writes the parts one after the other and closes it:
   // 0 or the errno of the failure.
   int write_whole(std::initializer_list<std::string_view> parts);
+  int write_whole(const std::vector<std::string_view>& parts);
 
   // Puts the new file in the named file's place, if it was closed whole:
   // 0, OUTPUT_CHANGED when another file took the name meanwhile (nothing
