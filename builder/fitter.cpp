@@ -23,7 +23,8 @@ bool starts_with_capital(std::string_view as_read) {
 Fitter::Fitter(WordStore& store, Ranking& ranking, bool keep_dropped, LetterRule rule)
     : store_(store), ranking_(ranking), keep_dropped_(keep_dropped), rule_(rule) {}
 
-void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool letters_only, bool any_letter) {
+void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool letters_only,
+                   bool any_letter) {
   if (length < MIN_WORD_LENGTH) return;
   const std::string_view as_read(text, kept);
   if (letters_only) {
@@ -34,7 +35,8 @@ void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool 
   }
   // Letters beyond A to Z, spelled in A to Z by the rule.
   if (rule_ != LetterRule::a_z && kept == length &&
-      std::any_of(as_read.begin(), as_read.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+      std::any_of(as_read.begin(), as_read.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
       spell_in_a_to_z(as_read, rule_, spelling_)) {
     ++spelled_.words;
     spelled_.umlauts += rule_ == LetterRule::fold && has_umlaut(as_read);
@@ -68,7 +70,9 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   unsigned char record[RECORD_BUFFER_SIZE] = {};
   pack_word(letters, length - 1, record);
   const Key key = key_of(bucket, record);
-  if (!names_.empty() && starts_with_capital(as_read) && std::binary_search(names_.begin(), names_.end(), key)) {
+  if (removal_ && removal_->removes(key)) return;
+  if (!names_.empty() && starts_with_capital(as_read) &&
+      std::binary_search(names_.begin(), names_.end(), key)) {
     ++left_out_.names;
     if (keep_dropped_) dropped_.names.append(as_read).push_back('\n');
     return;
@@ -84,7 +88,8 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   const bool ranked = !ranking_.empty();
   // Until its bucket is full, a word's rank is not looked at: the end tells which words the list has.
   Ranked newcomer{b.offered++, ranked && b.count == BUCKET_CAPACITY ? ranking_.find(key) : Ranking::NONE,
-                  static_cast<std::uint32_t>(b.texts.size()), 0, static_cast<std::uint16_t>(std::min<std::size_t>(as_read.size(), UINT16_MAX))};
+                  static_cast<std::uint32_t>(b.texts.size()), 0,
+                  static_cast<std::uint16_t>(std::min<std::size_t>(as_read.size(), UINT16_MAX))};
   const bool keep_text = keep_dropped_ && ranked;
   if (keep_text) b.texts.append(as_read.substr(0, newcomer.text_length));
   if (b.count < BUCKET_CAPACITY) {
@@ -105,7 +110,8 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
     for (std::uint16_t slot = 0; slot < b.count; ++slot) {
       const std::uint32_t at = keep_text ? b.text_at[slot] : 0;
       const std::uint32_t end = keep_text && slot + 1u < b.count ? b.text_at[slot + 1u] : newcomer.text_at;
-      b.heap.push_back({slot, ranking_.find(key_at(bucket, slot)), at, slot, static_cast<std::uint16_t>(end - at)});
+      b.heap.push_back(
+          {slot, ranking_.find(key_at(bucket, slot)), at, slot, static_cast<std::uint16_t>(end - at)});
     }
     std::vector<std::uint32_t>().swap(b.text_at);
     std::make_heap(b.heap.begin(), b.heap.end(), worse);

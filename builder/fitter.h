@@ -10,6 +10,7 @@
 
 #include "letters.h"
 #include "ranking.h"
+#include "removal.h"
 #include "word_store.h"
 
 namespace wordkiln {
@@ -62,6 +63,8 @@ class Fitter {
   // The words of the list that are names or abbreviations, in key order:
   // left out wherever they are written with a capital. Before the first token.
   void leave_out_names(std::vector<Key> names) { names_ = std::move(names); }
+  // The words never to keep. Before the first token.
+  void remove(Removal* removal) { removal_ = removal; }
   const Dropped& dropped() const { return dropped_; }
   // Words offered to a bucket, duplicates not counted.
   unsigned long long offered(int bucket) const { return buckets_[static_cast<std::size_t>(bucket)].offered; }
@@ -109,6 +112,7 @@ class Fitter {
   std::string spelling_;
   Spelled spelled_;
   std::vector<Key> names_;
+  Removal* removal_ = nullptr;
   std::vector<Bucket> buckets_ = std::vector<Bucket>(dictformat::BUCKET_COUNT);
   LeftOut left_out_;
   Dropped dropped_;

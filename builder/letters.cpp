@@ -35,7 +35,8 @@ long next_point(std::string_view word, std::size_t& at) {
 const letters_data::Spelling* spelling_of(long point) {
   const letters_data::Spelling* const end = letters_data::SPELLINGS + letters_data::SPELLING_COUNT;
   const letters_data::Spelling* found = std::lower_bound(
-      letters_data::SPELLINGS, end, point, [](const letters_data::Spelling& s, long p) { return s.point < static_cast<char32_t>(p); });
+      letters_data::SPELLINGS, end, point,
+      [](const letters_data::Spelling& s, long p) { return s.point < static_cast<char32_t>(p); });
   return found != end && found->point == static_cast<char32_t>(point) ? found : nullptr;
 }
 

@@ -7,7 +7,8 @@
 namespace wordkiln {
 
 enum class LetterRule {
-  fold,    // marks dropped (É as E), ligatures and ß written out (Œ as OE, ß as SS), strokes as their base (Ø as O)
+  fold,  // marks dropped (É as E), ligatures and ß written out (Œ as OE, ß as SS), strokes as their base (Ø
+         // as O)
   german,  // the same, and Ä, Ö, Ü as AE, OE, UE
   a_z,     // a letter beyond A to Z leaves the word out
 };

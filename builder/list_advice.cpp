@@ -67,7 +67,8 @@ std::string unranked_hint(bool any_full_bucket, bool ranked, bool english) {
   if (!any_full_bucket || ranked) return "";
   return "Each full bucket kept the first " + std::to_string(BUCKET_CAPACITY) +
          " words of the list, in its order (of an alphabetical list, the start of the alphabet): " +
-         (english ? "--english or --rank FILE keeps" : "--rank FILE, with a list of its words by how common they are, keeps") +
+         (english ? "--english or --rank FILE keeps"
+                  : "--rank FILE, with a list of its words by how common they are, keeps") +
          " the most common words instead.\n";
 }
 

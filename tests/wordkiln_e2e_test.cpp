@@ -47,7 +47,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string usage_with_options =
       "Usage: " + name +
       " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--letters RULE] [--encoding NAME] "
-      "[--keep-names] [--summary FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
+      "[--keep-names] [--add FILE]... [--remove FILE]... [--summary FILE] [--force] [--help] [--version] [--] "
+      "input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -83,6 +84,10 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "                    capital (Aaron, IBM) while it has words in lower case too;\n"
       "                    without it they are left out as names and abbreviations,\n"
       "                    which word games do not take (Turkey stays: turkey is there)\n"
+      "  --add FILE        the words of FILE too, after the list's: a word list or a\n"
+      "                    dictionary; any number of them\n"
+      "  --remove FILE     never keep a word of FILE, a word list or a dictionary,\n"
+      "                    whatever file holds it; any number of them\n"
       "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
       "                    (words kept and left out, by cause and bucket, rank\n"
       "                    files and their matches, warnings, errors)\n"
