@@ -1171,3 +1171,76 @@ TEST(Wordkiln, RankFilesAreSpelledAsTheListIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dictionary read as a list gives itself again; lists and dictionaries
+// added and removed change it word by word.
+TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
+  const std::string dict = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);  // ZZ CAT CAB
+  std::string crowded;
+  for (int i = 0; i < 2000; ++i) {
+    const char word[] = {'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26), '\n', '\0'};
+    crowded += word;
+  }
+  struct Case {
+    const char* label;
+    std::vector<fixtures::File> files;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::string same_as;  // the list whose plain dictionary it is
+  };
+  const Case cases[] = {
+      {"a dictionary as the list gives its bytes again", {{"d.dct", dict}}, {"d.dct", "o.dct"}, 0, "",
+       "ZZ\nCAT\nCAB\n"},
+      {"words added after the dictionary's", {{"d.dct", dict}, {"a.txt", "qi cow\n"}}, {"--add", "a.txt", "d.dct", "o.dct"},
+       0, "Words added from a.txt: 2\n", "ZZ\nCAT\nCAB\nqi\ncow\n"},
+      {"words removed, whichever file holds them", {{"d.dct", dict}, {"a.txt", "qi cow\n"}, {"r.txt", "cat QI\n"}},
+       {"--remove", "r.txt", "--add", "a.txt", "d.dct", "o.dct"}, 0,
+       "Words added from a.txt: 2\nWords to remove from r.txt: 2\nWords removed: 2\n", "ZZ\nCAB\ncow\n"},
+      {"a removed word in no input is named", {{"d.dct", dict}, {"r.txt", "cab ox\n"}}, {"--remove", "r.txt", "d.dct", "o.dct"},
+       0, "Words to remove from r.txt: 2\nWords removed: 1\nOf the words to remove, 1 were in no input: OX\n",
+       "ZZ\nCAT\n"},
+      {"a dictionary as the words to add and to remove", {{"l.txt", "emu ZZ\n"}, {"d.dct", dict}, {"r.dct", dictionary({{bucket(2, 'Z'), 1}}, "\xC8"s)}},
+       {"--add", "d.dct", "--remove", "r.dct", "l.txt", "o.dct"}, 0,
+       "Words added from d.dct: 3\nWords to remove from r.dct: 1\nWords removed: 2\n", "emu\nCAT\nCAB\n"},
+      {"a bucket over 2000 after adding, as a plain run says it", {{"l.txt", crowded}, {"a.txt", "QZZZ\n"}},
+       {"--add", "a.txt", "l.txt", "o.dct"}, 1,
+       "Words added from a.txt: 1\nToo many words of length 4 starting with Q: 1 skipped (limit 2000)\n", crowded},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const fixtures::File& file : c.files) dir.write(file.name, file.bytes);
+    dir.write("same.txt", c.same_as);
+    const harness::RunResult r = dir.run(Program::wordkiln, c.args);
+    EXPECT_EQ(r.status, c.status) << c.label;
+    EXPECT_EQ(r.out, host_text(kEncoded)) << c.label;
+    EXPECT_EQ(r.err, host_text(c.err)) << c.label;
+    dir.run(Program::wordkiln, {"same.txt", "same.dct"});
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct"))) << c.label;
+  }
+  // With --fit, fitting decides: the bucket keeps its first 2000 words.
+  TempDir dir;
+  dir.write("l.txt", crowded);
+  dir.write("a.txt", "QZZZ\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"--fit", "--add", "a.txt", "l.txt", "o.dct"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// The words of every dictionary Wordkiln makes come back in its own order.
+TEST(Wordkiln, EveryDictionaryReadAsTheListGivesItsBytesAgain) {
+  for (int per_bucket : {1, 50, 2000}) {
+    TempDir dir;
+    dir.write("l.txt", fixtures::generated_word_list(3, per_bucket));
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--fit", "l.txt", "d.dct"}).status, 0);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"d.dct", "copy.dct"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(harness::same_bytes(dir.read("copy.dct"), *dir.read("d.dct"))) << per_bucket;
+  }
+}
+
+}  // namespace
