@@ -149,9 +149,9 @@ void Fitter::finish() {
       std::memcpy(store_.record(bucket, 0), in_order.data(), in_order.size());
     } else if (!ranking_.empty()) {
       // A bucket that never filled: the ranking learns which of its words the list has.
-      std::vector<Key> keys;
-      keys.reserve(b.by_key.size());
-      for (const std::uint16_t slot : b.by_key) keys.push_back(key_at(bucket, slot));
+      std::vector<Key> keys(b.by_key.size());
+      std::transform(b.by_key.begin(), b.by_key.end(), keys.begin(),
+                     [&](std::uint16_t slot) { return key_at(bucket, slot); });
       ranking_.mark_held(bucket, keys);
     }
     if (keep_dropped_) {

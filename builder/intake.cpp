@@ -1,7 +1,9 @@
 // The intake's reading: the input a read at a time, lists in UTF-16 as UTF-8.
 #include "intake.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "cli/utf8.h"
 #include "generated/letters_data.h"
@@ -19,6 +21,7 @@ constexpr std::size_t TEXT_BYTES = 3 * READ_CHUNK + 16;
 
 struct Named {
   std::string_view name;
+  // cppcheck-suppress unusedStructMember ; read through encoding_named's find_if
   Encoding encoding;
 };
 constexpr Named ENCODINGS[] = {
@@ -52,9 +55,9 @@ const char32_t* table_of(Encoding encoding) {
 }  // namespace
 
 const Encoding* encoding_named(std::string_view name) {
-  for (const Named& named : ENCODINGS)
-    if (named.name == name) return &named.encoding;
-  return nullptr;
+  const auto found = std::find_if(std::begin(ENCODINGS), std::end(ENCODINGS),
+                                  [name](const Named& named) { return named.name == name; });
+  return found == std::end(ENCODINGS) ? nullptr : &found->encoding;
 }
 
 ListReader::ListReader(std::FILE* input, Encoding encoding)

@@ -219,10 +219,9 @@ struct Request {
 
 // A value an option takes, by its name; false after the message.
 bool read_letter_rule(std::string_view value, LetterRule& rule) {
-  if (value == "fold") return rule = LetterRule::fold, true;
-  if (value == "german") return rule = LetterRule::german, true;
-  if (value == "a-z") return rule = LetterRule::a_z, true;
-  return false;
+  const bool known = value == "fold" || value == "german" || value == "a-z";
+  if (known) rule = value == "fold" ? LetterRule::fold : value == "german" ? LetterRule::german : LetterRule::a_z;
+  return known;
 }
 
 // The options and the paths; nothing, after its message, when the
@@ -513,7 +512,10 @@ std::vector<Key> names_in(ListReader& reader, LetterRule rule) {
         dictformat::bucket_index(static_cast<int>(spelled.size()), dictformat::letter_code(spelled[0]));
     (starts_with_capital(as_read) ? capitals : lower).push_back(key_of(bucket, record));
   };
-  if (scan_tokens(reader, false, add) != IntakeResult::ok || lower.empty()) return {};
+  const IntakeResult read = scan_tokens(reader, false, add);
+  // A list of capitals alone has no names: every word is written so.
+  // cppcheck-suppress knownConditionTrueFalse ; add fills lower
+  if (read != IntakeResult::ok || lower.empty()) return {};
   for (std::vector<Key>* keys : {&capitals, &lower}) {
     std::sort(keys->begin(), keys->end());
     keys->erase(std::unique(keys->begin(), keys->end()), keys->end());

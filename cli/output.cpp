@@ -1,4 +1,5 @@
 // Outputs replaced whole: written to a new file beside the named one, put in its place once whole.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -59,8 +60,10 @@ int Output::write_whole(const std::vector<std::string_view>& parts) {
   std::FILE* file = start();
   if (!file) return errno != 0 ? errno : EIO;
   clear_write_error();
-  for (const std::string_view part : parts)
-    if (std::fwrite(part.data(), 1, part.size(), file) != part.size()) return write_error();
+  const auto short_write = [file](std::string_view part) {
+    return std::fwrite(part.data(), 1, part.size(), file) != part.size();
+  };
+  if (std::any_of(parts.begin(), parts.end(), short_write)) return write_error();
   return close();
 }
 
@@ -80,8 +83,8 @@ const char* output_error_text(int error) {
 
 int commit_all(std::initializer_list<Output*> outputs, std::size_t& failed) {
   failed = 0;
-  for (Output* output : outputs) {
-    if (const int error = output ? output->commit() : 0; error != 0) return error;
+  for (Output* each : outputs) {
+    if (const int error = each ? each->commit() : 0; error != 0) return error;
     ++failed;
   }
   return 0;
@@ -166,7 +169,8 @@ int Output::open(const char* path, bool text, std::size_t look) {
     if (!identity_.folder) return ENOENT;
     identity_.folder = false;
     identity_.missing = path_.substr(slash == std::string::npos ? 0 : slash + 1);
-    for (char& c : identity_.missing) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    std::transform(identity_.missing.begin(), identity_.missing.end(), identity_.missing.begin(),
+                   [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
     return 0;
   }
   if (handle == INVALID_HANDLE_VALUE) return errno_of(error);
