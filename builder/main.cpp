@@ -629,7 +629,8 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       told.warning("source_unmatched").count("index", i);
     }
   }
-  report_list(told, request.input, {written, out.not_letters, out.too_long}, head);
+  report_list(told, request.input, {written, out.not_letters, out.too_long, request.letters != LetterRule::a_z},
+              head);
 }
 
 // The list's first bytes, where they can be read twice (not from a pipe),
@@ -862,10 +863,14 @@ int run(int argc, char** argv, Told& told) {
   const bool overflowed = !request->fit && report_overflow(told, store);
 
   std::FILE* dictionary = output.start();
+  if (!dictionary) {
+    told.system_error("Error writing output file", "write_output", errno);
+    return 1;
+  }
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   cli::clear_write_error();
-  if (!dictionary || std::fwrite(placeholder, 1, sizeof placeholder, dictionary) != sizeof placeholder) {
-    told.system_error("Error writing output file", "write_output", dictionary ? cli::write_error() : errno);
+  if (std::fwrite(placeholder, 1, sizeof placeholder, dictionary) != sizeof placeholder) {
+    told.system_error("Error writing output file", "write_output", cli::write_error());
     return 1;
   }
   cli::clear_write_error();

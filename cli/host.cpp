@@ -166,6 +166,11 @@ void ignore_file_size_signal() {
 #if defined(SIGXFSZ)
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#if defined(SIGPIPE)
+  // A reader that goes away mid-run (| head) is a failed write too: the run
+  // then removes its new files instead of ending with them left beside.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 void wait_if_own_console() {}

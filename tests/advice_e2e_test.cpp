@@ -84,6 +84,8 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
   const std::string none = "Warning: the dictionary holds no words: ";
   const std::string not_letters =
       " not letters only (only A to Z count: no apostrophe, hyphen, digit or accent)";
+  // When letters beyond A to Z are spelled in A to Z, an accent is no fault.
+  const std::string not_spelled = " not letters only (no apostrophe, hyphen or digit counts)";
   const std::string encoded = "Encoding complete!\n";
   const std::string tabs = "cat\tdog\teel\nfox\tgnu\n";
   const std::string contractions = "don't\ncan't\nI'd\n";
@@ -131,7 +133,7 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
        {"--fit", "l.txt", "o.dct"},
        0,
        encoded,
-       summary(0, 3, 0) + none + "every word of the list was left out: 3" + not_letters + ".\n",
+       summary(0, 3, 0) + none + "every word of the list was left out: 3" + not_spelled + ".\n",
        {{"l.txt", contractions}, {"o.dct", empty}}},
       {"accented words only, and words of letters beyond A to Z, all left out",
        {{"l.txt", accented}},

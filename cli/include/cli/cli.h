@@ -59,9 +59,10 @@ void guard_standard_descriptors();
 // "Out of memory". Called first in main.
 bool keep_storage_for_the_end();
 
-// Ignores SIGXFSZ where the host has it: a write beyond the file-size
-// limit then fails with EFBIG and is reported as a full disk is, instead of
-// ending the run without a word. Called first in main.
+// Ignores SIGXFSZ and SIGPIPE where the host has them: a write beyond the
+// file-size limit then fails with EFBIG and is reported as a full disk is,
+// and a write to a reader that has gone fails with EPIPE, instead of ending
+// the run without a word and with its new files left. Called first in main.
 void ignore_file_size_signal();
 
 // On Windows, when the program is the only one in its console window (it
