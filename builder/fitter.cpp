@@ -71,8 +71,8 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   pack_word(letters, length - 1, record);
   const Key key = key_of(bucket, record);
   if (removal_ && removal_->removes(key)) return;
-  if (!names_.empty() && starts_with_capital(as_read) &&
-      std::binary_search(names_.begin(), names_.end(), key)) {
+  // The names hold no word the list writes in lower case.
+  if (!names_.empty() && std::binary_search(names_.begin(), names_.end(), key)) {
     ++left_out_.names;
     if (keep_dropped_) dropped_.names.append(as_read).push_back('\n');
     return;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1240,6 +1242,69 @@ TEST(Wordkiln, EveryDictionaryReadAsTheListGivesItsBytesAgain) {
     const harness::RunResult r = dir.run(Program::wordkiln, {"d.dct", "copy.dct"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(harness::same_bytes(dir.read("copy.dct"), *dir.read("d.dct"))) << per_bucket;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With --english, a word the list writes only with a capital, while it has
+// words in lower case, is a name or an abbreviation: left out, unless
+// --keep-names. Turkey beside turkey is a word.
+TEST(Wordkiln, EnglishLeavesOutNamesAndAbbreviations) {
+  const std::string list = "aardvark Aaron IBM turkey Turkey NASA \xC3\x89mile cat\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string same_as;
+    std::string err_has;
+    std::string left;  // the words left out, as written
+  };
+  const Case cases[] = {
+      {{"--english", "--dropped", "left.txt"}, "aardvark turkey cat\n",
+       "Words left out as names or abbreviations, written only with a capital: 4 (--keep-names keeps them)\n",
+       "Turkey\nAaron\nIBM\nNASA\n\xC3\x89mile\n"},  // the repeat first: names come last
+      {{"--english", "--keep-names", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "",
+       "Turkey\n"},
+      // Without the English ranking, capitals are never a cause.
+      {{"--fit", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "", "Turkey\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("l.txt", list);
+    dir.write("same.txt", c.same_as);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"l.txt", "o.dct"});
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (!c.err_has.empty()) {
+      EXPECT_NE(r.err.find(host_text(c.err_has)), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("names or abbreviations"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(c.left))) << testing::PrintToString(c.args);
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "same.txt", "same.dct"}).status, 0);
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct"))) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the commonest English words is English; a few English words
+// among others are not, and --english says so.
+TEST(Wordkiln, OnlyAnEnglishListIsTakenForEnglish) {
+  std::ifstream common("/usr/share/dict/scowl/english-words.10", std::ios::binary);
+  if (!common) GTEST_SKIP() << "no scowl word lists (apt-get install scowl)";
+  const std::string english((std::istreambuf_iterator<char>(common)), std::istreambuf_iterator<char>());
+  const std::string warning = "Warning: the list does not look English";
+  for (const auto& [list, english_expected] : {std::pair{english, true}, std::pair{std::string("the cat sat\n"), false}}) {
+    TempDir dir;
+    dir.write("l.txt", list);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"--english", "l.txt", "o.dct"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find(warning) == std::string::npos, english_expected) << r.err.substr(0, 2000);
   }
 }
 
