@@ -34,12 +34,10 @@ void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool 
     return;
   }
   // Letters beyond A to Z, spelled in A to Z by the rule.
-  if (rule_ != LetterRule::a_z && kept == length &&
-      std::any_of(as_read.begin(), as_read.end(),
-                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-      spell_in_a_to_z(as_read, rule_, spelling_)) {
+  int umlauts = 0;
+  if (rule_ != LetterRule::a_z && kept == length && spell_in_a_to_z(as_read, rule_, spelling_, &umlauts)) {
     ++spelled_.words;
-    spelled_.umlauts += rule_ == LetterRule::fold && has_umlaut(as_read);
+    spelled_.umlauts += rule_ == LetterRule::fold && umlauts != 0;
     if (spelling_.size() < MIN_WORD_LENGTH) return;
     if (spelling_.size() <= MAX_WORD_LENGTH)
       return word(spelling_.data(), static_cast<int>(spelling_.size()), as_read, true);
