@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -187,10 +188,12 @@ int Output::open(const char* path, bool text, std::size_t look) {
 
 std::FILE* Output::start() {
   if (direct_) return stream_;
+  wide_path_ = wide_name(path_);
   for (int tries = 0; tries < 100; ++tries) {
     made_ = new_file_name(path_);
-    const HANDLE handle = CreateFileW(wide(wide_name(made_)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    wide_made_ = wide_name(made_);
+    const HANDLE handle =
+        CreateFileW(wide(wide_made_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       stream_ = stream_of(handle, text_);
       if (!stream_) break;
@@ -203,9 +206,10 @@ std::FILE* Output::start() {
       return nullptr;
     }
   }
-  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  if (!made_.empty()) DeleteFileW(wide(wide_made_));
   made_.clear();
   if (errno == 0) errno = EEXIST;
+  if (errno == ENOMEM) throw std::bad_alloc();
   return nullptr;
 }
 
@@ -213,7 +217,7 @@ int Output::commit() {
   if (direct_ || !ready_ || made_.empty()) return 0;
   const DWORD flags = identity_.missing.empty() ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH
                                                 : MOVEFILE_WRITE_THROUGH;
-  if (!MoveFileExW(wide(wide_name(made_)), wide(wide_name(path_)), flags)) {
+  if (!MoveFileExW(wide(wide_made_), wide(wide_path_), flags)) {
     const DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OUTPUT_CHANGED : errno_of(error);
   }
@@ -222,7 +226,7 @@ int Output::commit() {
 }
 
 void Output::remove_made() {
-  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  if (!made_.empty()) DeleteFileW(wide(wide_made_));
   made_.clear();
 }
 
@@ -332,6 +336,7 @@ std::FILE* Output::start() {
     ::close(descriptor);
     unlink(made_.c_str());
     made_.clear();
+    if (error == ENOMEM) throw std::bad_alloc();
     errno = error;
     return nullptr;
   }

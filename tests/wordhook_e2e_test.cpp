@@ -45,6 +45,9 @@ std::string patched(const std::string& name, const std::string& old_name = "SCRA
 
 constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
 
+// A dictionary of one word, CAT, to lie beside the game.
+const std::string kDictionary = fixtures::dictionary({{fixtures::bucket(3, 'C'), 1}}, std::string("\x04\xC0", 2));
+
 const char* const kExplanation = "This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n";
 
 struct Row {
@@ -421,10 +424,12 @@ TEST(Wordhook, SummaryOfEveryWayARunEnds) {
                             "Output is the same file as standard output: log\n", {the_game, {"log", ""}}, {},
                             Hosts::posix};
   stdout_file.options.output_file = "log";
-  routes::Route full_summary{"the summary to a full disk", Program::wordhook, {the_game, {"X.DCT", "dictionary"}},
-                             {"G.EXE", "X.DCT", "--summary", "/dev/full"}, 1, "",
+  // A device takes its lines only once the game is in place: its failure
+  // then is said, and the status still says the game was patched.
+  routes::Route full_summary{"the summary to a full device", Program::wordhook, {the_game, {"X.DCT", kDictionary}},
+                             {"G.EXE", "X.DCT", "--summary", "/dev/full"}, 0, "",
                              "G.EXE will now load X.DCT.\nError writing summary file: No space left on device\n",
-                             {{"G.EXE", patched("X.DCT")}, {"X.DCT", "dictionary"}}, {}, Hosts::posix};
+                             {{"G.EXE", patched("X.DCT")}, {"X.DCT", kDictionary}}, {}, Hosts::posix};
   const std::vector<routes::Route> table = {
       {"a patch, no dictionary beside the game", Program::wordhook, {the_game}, args({"G.EXE", "WORDS.DCT"}), 0, "",
        "G.EXE will now load WORDS.DCT.\n" + not_beside("G.EXE", "WORDS.DCT"),
@@ -432,9 +437,9 @@ TEST(Wordhook, SummaryOfEveryWayARunEnds) {
         {s, hook_summary("{\"kind\":\"warning\",\"warning\":\"missing\",\"name\":\"WORDS.DCT\",\"game\":\"G.EXE\"}\n", 0,
                          true, g, quoted("WORDS.DCT"), none)}}},
       {"a patch, the dictionary beside the game, over an earlier summary", Program::wordhook,
-       {the_game, {"words.dct", "dictionary"}, {s, "old\n"}}, {"--summary=s.json", "G.EXE", "WORDS.DCT"}, 0, "",
+       {the_game, {"words.dct", kDictionary}, {s, "old\n"}}, {"--summary=s.json", "G.EXE", "WORDS.DCT"}, 0, "",
        "G.EXE will now load WORDS.DCT.\n",
-       {{"G.EXE", patched("WORDS.DCT")}, {"words.dct", "dictionary"},
+       {{"G.EXE", patched("WORDS.DCT")}, {"words.dct", kDictionary},
         {s, hook_summary("", 0, true, g, quoted("WORDS.DCT"), none)}}},
       {"fifteen characters", Program::wordhook, {the_game}, args({"G.EXE", "ABCDEFGHIJ.DCT0"}), 1, "",
        "Dictionary filenames must be 8 characters + 3 character extension ABCDEFGHIJ.DCT0 is too long.\n",
