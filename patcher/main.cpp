@@ -498,6 +498,7 @@ int start(int argc, char** argv) {
   }
   Run run;
   int status = 1;
+  bool out_of_memory = false;
   try {
     status = report_patch(argc, argv, run);
     if (run.ready) {
@@ -512,6 +513,7 @@ int start(int argc, char** argv) {
     // Never once the game is in place: it is as it was.
     run.game.discard();
     cli::report("Out of memory\n");
+    out_of_memory = true;
     status = 1;
     try {
       run.record.error("out_of_memory");
@@ -525,7 +527,7 @@ int start(int argc, char** argv) {
       if (!run.summary.write(run.record.summary)) status = 1;
     }
   } catch (const std::bad_alloc&) {
-    cli::report("Out of memory\n");
+    if (!out_of_memory) cli::report("Out of memory\n");
     status = 1;
   }
   return status;
