@@ -723,6 +723,54 @@ TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
   }
 }
 
+// The game is read, then its new copy put in its place: a file swapped in
+// under the game's name meanwhile is never written over, and the game is
+// patched whole or left as it was. Each of the two ends as itself or as
+// itself patched, whatever the timing.
+TEST(FaultTable, AGameRenamedWhileItIsPatchedIsNeverLost) {
+  harness::TempDir dir;
+  std::string game(40148, 'G');
+  game.replace(35225, 13, "SCRABBLE.DCT"s + '\0');
+  std::string other = game;
+  other.replace(0, 5, "OTHER");
+  const auto patched = [](std::string bytes) { return bytes.replace(35225, 6, "X.DCT"s + '\0'); };
+  dir.write("G.EXE", game);
+  dir.write("O.EXE", other);
+  const std::string first = dir.file("G.EXE");
+  const std::string second = dir.file("O.EXE");
+  if (renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+    GTEST_SKIP() << "this file system cannot exchange two names";
+  const std::string changed = harness::host_text(
+      "Could not write new dct filename to G.EXE: another file took its name while it was written, so it is left "
+      "as it is\n");
+  int written = 0;
+  int refused = 0;
+  {
+    const NameSwapper swapper(first, second);
+    const int runs = harness::launched() ? 40 : 300;
+    for (int run = 0; run < runs; ++run) {
+      const harness::RunResult r = dir.run(Program::wordhook, {"G.EXE", "X.DCT"});
+      ASSERT_EQ(r.signal, 0);
+      if (r.status == 0) {
+        EXPECT_EQ(r.err, harness::host_text("G.EXE will now load X.DCT.\n" + not_beside("G.EXE", "X.DCT")));
+        ++written;
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, changed);
+        ++refused;
+      }
+    }
+  }
+  std::vector<std::string> after = {*dir.read("G.EXE"), *dir.read("O.EXE")};
+  std::sort(after.begin(), after.end());
+  const auto is = [](const std::string& bytes, const std::string& original, const std::string& patched_one) {
+    return bytes == original || bytes == patched_one;
+  };
+  // The game and the other, each once: "GGGG..." sorts before "OTHER...".
+  EXPECT_TRUE(is(after[0], game, patched(game)) && is(after[1], other, patched(other)))
+      << written << " runs wrote, " << refused << " refused";
+}
+
 }  // namespace
 
 namespace {

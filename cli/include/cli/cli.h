@@ -218,8 +218,11 @@ class Output {
   std::string path_;  // the file's own path, links followed
   std::string made_;  // the new file, while it is there
 #if defined(_WIN32)
-  // Both names in Windows' form, made with the new file: commit() then needs no storage.
-  std::u16string wide_path_, wide_made_;
+  // The names in Windows' form, made with the new file, so that commit()
+  // needs no storage: the path given, the new file, the name the new file
+  // takes (the named file's own) and the one the named file goes aside to.
+  std::u16string wide_path_, wide_made_, wide_target_, wide_aside_;
+  std::u16string own_name_;  // the named file's name as its folder spells it
 #endif
   FileIdentity identity_;
   FileIdentity made_identity_;
