@@ -1,9 +1,9 @@
 // Outputs replaced whole: written to a new file beside the named one, put in its place once whole.
 #include <cerrno>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -115,8 +115,8 @@ std::u16string wide_name(const std::string& path) {
 // Which file a name leads to now, without storage of its own: the name is in Windows' form already.
 FileIdentity identity_at(const std::u16string& name) {
   FileIdentity identity;
-  const HANDLE handle = CreateFileW(wide(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(wide(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return identity;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(handle, &info)) {

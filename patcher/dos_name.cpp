@@ -65,7 +65,6 @@ std::string working_name(std::string_view name) {
   return joined(stem, extension);
 }
 
-
 }  // namespace
 
 DosName check_dos_name(std::string_view name) {
@@ -201,17 +200,18 @@ std::string not_a_dictionary_warning(std::string_view name, std::string_view fol
                                      bool program) {
   const std::string start = "Warning: " + cli::shown_bytes(name) + " beside the game is a ";
   const std::string why = ", not a dictionary: the game cannot load it. ";
-  if (program) return start + "program" + why + "Patch in the name of a dictionary that Wordkiln made instead.\n";
+  if (program)
+    return start + "program" + why + "Patch in the name of a dictionary that Wordkiln made instead.\n";
   // The commands as typed where the player is, the files in the game's folder.
   const std::string at = cli::shown_bytes(folder);
   const std::string dictionary = upper(name.substr(0, name.find('.'))) + ".DCT";
   if (!same_dos_name(name, dictionary))
-    return start + "word list" + why + "Make a dictionary of it with Wordkiln " + at + cli::shown_bytes(found) +
-           " " + at + dictionary + " and patch that name in.\n";
+    return start + "word list" + why + "Make a dictionary of it with Wordkiln " + at +
+           cli::shown_bytes(found) + " " + at + dictionary + " and patch that name in.\n";
   // The word list has the dictionary's name: it moves aside for the dictionary.
   const std::string list = upper(name.substr(0, name.find('.'))) + ".TXT";
-  return start + "word list" + why + "Rename it " + list + " and make the dictionary of it with Wordkiln " + at +
-         list + " " + at + dictionary + ": the game then loads that.\n";
+  return start + "word list" + why + "Rename it " + list + " and make the dictionary of it with Wordkiln " +
+         at + list + " " + at + dictionary + ": the game then loads that.\n";
 }
 
 std::string missing_warning(std::string_view game_path, std::string_view name) {

@@ -31,7 +31,8 @@ enum class PatchResult {
 struct Patch {
   PatchResult result;
   long long size = 0;  // the size found, for wrong_size; in full, as 2^32 + 40148 is no game
-  int error = 0;       // errno of the failed open, read or write (or OUTPUT_CHANGED); 0 for an open of no regular file
+  // errno of the failed open, read or write (or OUTPUT_CHANGED); 0 for an open of no regular file
+  int error = 0;
 };
 
 // The game as read, with the new name put in: in static storage, so that
@@ -154,7 +155,8 @@ struct Look {
 Look look_beside_game(const std::string& folder, const char* name) {
   if (cli::identify_path((folder + name).c_str()).known) return {Beside::found, name};
   bool readable = false;
-  std::optional<std::string> found = cli::find_in_folder(folder.c_str(), name, wordhook::same_dos_name, readable);
+  std::optional<std::string> found =
+      cli::find_in_folder(folder.c_str(), name, wordhook::same_dos_name, readable);
   if (found) return {Beside::found, std::move(*found)};
   return {readable ? Beside::absent : Beside::unknown};
 }
@@ -260,8 +262,8 @@ void record_not_opened(const char* game_path, int error, Record& record) {
 void report_wrong_size(long long size, Record& record, const char* swapped_with = nullptr) {
   cli::report("Unexpected .exe size: %lld\n", size);
   if (swapped_with)
-    cli::report("The two file names may be swapped: the game comes first, and %s is %lld bytes long, as the "
-                "game is.\n",
+    cli::report("The two file names may be swapped: the game comes first, and %s is %lld bytes long, "
+                "as the game is.\n",
                 swapped_with, GAME_EXE_SIZE);
   cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
   cli::Summary& line = record.error("wrong_size").number("size", size);

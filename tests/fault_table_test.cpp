@@ -741,8 +741,8 @@ TEST(FaultTable, AGameRenamedWhileItIsPatchedIsNeverLost) {
   if (renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
     GTEST_SKIP() << "this file system cannot exchange two names";
   const std::string changed = harness::host_text(
-      "Could not write new dct filename to G.EXE: another file took its name while it was written, so it is left "
-      "as it is\n");
+      "Could not write new dct filename to G.EXE: another file took its name while it was written, so it is "
+      "left as it is\n");
   int written = 0;
   int refused = 0;
   {
@@ -832,7 +832,8 @@ namespace {
 // and summary: however little storage the run gets, it ends in its result,
 // or in "Out of memory" with status 1 and every file as it was before.
 TEST(FaultTable, RunningOutOfStorageAnywhereLeavesTheGameAndTheListingAsTheyWere) {
-  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
+  if (harness::launched() || harness::sanitized_build())
+    GTEST_SKIP() << "the limit would fall on the launcher";
   const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
   std::string game(40148, 'G');
   game.replace(35225, 13, "SCRABBLE.DCT"s + '\0');
@@ -842,8 +843,8 @@ TEST(FaultTable, RunningOutOfStorageAnywhereLeavesTheGameAndTheListingAsTheyWere
     Program program;
     std::vector<File> files;  // before the run, and after one that did not succeed
     std::vector<std::string> args;
-    std::string out;        // of a run that succeeded
-    std::string err;        // the same
+    std::string out;         // of a run that succeeded
+    std::string err;         // the same
     std::vector<File> done;  // its files, the summary's left out
   };
   const Case cases[] = {
@@ -851,8 +852,9 @@ TEST(FaultTable, RunningOutOfStorageAnywhereLeavesTheGameAndTheListingAsTheyWere
        {{"G.EXE", game}, {"words.txt", "CAT\n"}, {"s.json", "old\n"}},
        {"G.EXE", "WORDS.TXT", "--summary", "s.json"},
        "",
-       "G.EXE will now load WORDS.TXT.\nWarning: WORDS.TXT beside the game is a word list, not a dictionary: the "
-       "game cannot load it. Make a dictionary of it with Wordkiln words.txt WORDS.DCT and patch that name in.\n",
+       "G.EXE will now load WORDS.TXT.\nWarning: WORDS.TXT beside the game is a word list, not a dictionary: "
+       "the game cannot load it. Make a dictionary of it with Wordkiln words.txt WORDS.DCT and patch that "
+       "name in.\n",
        {{"G.EXE", patched}, {"words.txt", "CAT\n"}}},
       {Program::wordsift,
        {{"in.dct", three}, {"out.txt", "OLD\n"}, {"s.json", "old\n"}},
@@ -892,7 +894,8 @@ TEST(FaultTable, RunningOutOfStorageAnywhereLeavesTheGameAndTheListingAsTheyWere
         ++ended;
         EXPECT_EQ(r.out, c.out) << kib << " KiB";
         EXPECT_EQ(r.err, c.err) << kib << " KiB";
-        for (const File& file : c.done) EXPECT_TRUE(harness::same_bytes(dir.read(file.name), file.bytes)) << kib;
+        for (const File& file : c.done)
+          EXPECT_TRUE(harness::same_bytes(dir.read(file.name), file.bytes)) << kib;
         continue;
       }
       ++failed;
