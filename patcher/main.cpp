@@ -262,9 +262,10 @@ void record_not_opened(const char* game_path, int error, Record& record) {
 void report_wrong_size(long long size, Record& record, const char* swapped_with = nullptr) {
   cli::report("Unexpected .exe size: %lld\n", size);
   if (swapped_with)
-    cli::report("The two file names may be swapped: the game comes first, and %s is %lld bytes long, "
-                "as the game is.\n",
-                swapped_with, GAME_EXE_SIZE);
+    cli::report(
+        "The two file names may be swapped: the game comes first, and %s is %lld bytes long, "
+        "as the game is.\n",
+        swapped_with, GAME_EXE_SIZE);
   cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
   cli::Summary& line = record.error("wrong_size").number("size", size);
   if (swapped_with) line.flag("swapped", true);
