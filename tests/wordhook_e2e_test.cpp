@@ -585,7 +585,7 @@ TEST(Wordhook, TheGameIsReplacedWholeOrLeftAsItWas) {
                            "Could not open G.EXE for writing new dct filename.\nPermission denied\n",
                            {{"G.EXE", game}}, {}, Hosts::posix};
   write_only.write_only = {"G.EXE"};
-  // The Part patched such a game in place; a whole new game needs a new file beside it.
+  // Such a game was once patched where it lay; its whole new copy needs a new file in its folder.
   routes::Route closed_folder{"a game in a folder that takes no new file", Program::wordhook, {{"d/G.EXE", game}},
                               {"d/G.EXE", "X.DCT"}, 1, "",
                               "Could not write new dct filename to d/G.EXE: Permission denied\n", {{"d/G.EXE", game}},
