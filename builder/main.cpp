@@ -488,7 +488,7 @@ void report_edits(Told& told, const Request& request, const std::vector<unsigned
     if (i < 20) shown.append(i ? ", " : "").append(word);
   }
   if (absent.size() > 20) shown.append(" and ").append(std::to_string(absent.size() - 20)).append(" more");
-  cli::report("Of the words to remove, %zu were in no input: %s\n", absent.size(), shown.c_str());
+  cli::report("Of the words to remove, %llu were in no input: %s\n", static_cast<unsigned long long>(absent.size()), shown.c_str());
 }
 
 // The words the list writes only with a capital while it has words in lower
