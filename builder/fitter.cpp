@@ -130,6 +130,13 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   if (keep_dropped_) b.ranked_left.push_back(out);
 }
 
+bool Fitter::holds(const Key& key) const {
+  const Bucket& b = buckets_[key.bucket];
+  const auto at = std::lower_bound(b.by_key.begin(), b.by_key.end(), key,
+                                   [&](std::uint16_t slot, const Key& k) { return key_at(key.bucket, slot) < k; });
+  return at != b.by_key.end() && key_at(key.bucket, *at) == key;
+}
+
 void Fitter::finish() {
   std::vector<unsigned char> in_order;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
@@ -161,8 +168,10 @@ void Fitter::finish() {
       words.shrink_to_fit();
       if (!words.empty()) dropped_.full_bucket.push_back(std::move(words));
     }
-    // Only the counts are wanted after this.
-    b = Bucket{b.offered, b.count, {}, {}, {}, {}, {}, {}};
+    // Only the counts, and the order of the words held where no ranking
+    // moved them, are wanted after this.
+    const bool moved = !b.heap.empty();
+    b = Bucket{b.offered, b.count, moved ? std::vector<std::uint16_t>{} : std::move(b.by_key), {}, {}, {}, {}, {}};
   }
 }
 

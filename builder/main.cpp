@@ -528,21 +528,20 @@ std::vector<Key> names_in(ListReader& reader, LetterRule rule) {
 
 // Most of the commonest English words (the first tier of the built-in
 // ranking) are among the words kept: the list is English.
-bool looks_english(const WordStore& kept) {
+bool looks_english(const Request& request, const Fitter& fitter, Ranking& ranking) {
+  const auto english = std::find(request.ranks.begin(), request.ranks.end(), nullptr);
+  if (english != request.ranks.end()) {
+    // The English ranking knows its own words the list has.
+    const auto [common, found] = ranking.best_of(static_cast<std::uint32_t>(english - request.ranks.begin()));
+    return 2 * found >= common;
+  }
   int common = 0, found = 0;
-  std::vector<Key> keys;
-  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
-    if (english_tier_words(bucket, 1) == 0) continue;
-    const auto size = static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
-    keys.clear();
-    for (std::size_t k = 0; k < kept.packed[bucket]; ++k) keys.push_back(key_of(bucket, kept.records_of(bucket) + k * size));
-    std::sort(keys.begin(), keys.end());
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
     for_each_english_word(bucket, [&](const unsigned char* record, int tier) {
       if (tier != 1) return;
       ++common;
-      found += std::binary_search(keys.begin(), keys.end(), key_of(bucket, record));
+      found += fitter.holds(key_of(bucket, record));
     });
-  }
   return 2 * found >= common;
 }
 
@@ -603,7 +602,8 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
   const bool english_ranked =
       std::find(request.ranks.begin(), request.ranks.end(), nullptr) != request.ranks.end();
   // Only the advice below asks whether the list is English.
-  const bool english = (english_ranked || (any_full && request.ranks.empty())) && looks_english(store);
+  const bool english =
+      (english_ranked || (any_full && request.ranks.empty())) && looks_english(request, fitter, ranking);
   if (english_ranked && !english) {
     cli::report(
         "Warning: the list does not look English: few of the commonest English words are in it, so --english "
