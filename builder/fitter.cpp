@@ -34,12 +34,10 @@ void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool 
     return;
   }
   // Letters beyond A to Z, spelled in A to Z by the rule.
-  if (rule_ != LetterRule::a_z && kept == length &&
-      std::any_of(as_read.begin(), as_read.end(),
-                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-      spell_in_a_to_z(as_read, rule_, spelling_)) {
+  int umlauts = 0;
+  if (rule_ != LetterRule::a_z && kept == length && spell_in_a_to_z(as_read, rule_, spelling_, &umlauts)) {
     ++spelled_.words;
-    spelled_.umlauts += rule_ == LetterRule::fold && has_umlaut(as_read);
+    spelled_.umlauts += rule_ == LetterRule::fold && umlauts != 0;
     if (spelling_.size() < MIN_WORD_LENGTH) return;
     if (spelling_.size() <= MAX_WORD_LENGTH)
       return word(spelling_.data(), static_cast<int>(spelling_.size()), as_read, true);
@@ -71,8 +69,8 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   pack_word(letters, length - 1, record);
   const Key key = key_of(bucket, record);
   if (removal_ && removal_->removes(key)) return;
-  if (!names_.empty() && starts_with_capital(as_read) &&
-      std::binary_search(names_.begin(), names_.end(), key)) {
+  // The names hold no word the list writes in lower case.
+  if (!names_.empty() && std::binary_search(names_.begin(), names_.end(), key)) {
     ++left_out_.names;
     if (keep_dropped_) dropped_.names.append(as_read).push_back('\n');
     return;
@@ -132,6 +130,13 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   if (keep_dropped_) b.ranked_left.push_back(out);
 }
 
+bool Fitter::holds(const Key& key) const {
+  const Bucket& b = buckets_[key.bucket];
+  const auto at = std::lower_bound(b.by_key.begin(), b.by_key.end(), key,
+                                   [&](std::uint16_t slot, const Key& k) { return key_at(key.bucket, slot) < k; });
+  return at != b.by_key.end() && key_at(key.bucket, *at) == key;
+}
+
 void Fitter::finish() {
   std::vector<unsigned char> in_order;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
@@ -163,8 +168,10 @@ void Fitter::finish() {
       words.shrink_to_fit();
       if (!words.empty()) dropped_.full_bucket.push_back(std::move(words));
     }
-    // Only the counts are wanted after this.
-    b = Bucket{b.offered, b.count, {}, {}, {}, {}, {}, {}};
+    // Only the counts, and the order of the words held where no ranking
+    // moved them, are wanted after this.
+    const bool moved = !b.heap.empty();
+    b = Bucket{b.offered, b.count, moved ? std::vector<std::uint16_t>{} : std::move(b.by_key), {}, {}, {}, {}, {}};
   }
 }
 

@@ -66,6 +66,8 @@ class Fitter {
   // The words never to keep. Before the first token.
   void remove(Removal* removal) { removal_ = removal; }
   const Dropped& dropped() const { return dropped_; }
+  // After finish: whether a bucket that no ranking filled holds the word.
+  bool holds(const Key& key) const;
   // Words offered to a bucket, duplicates not counted.
   unsigned long long offered(int bucket) const { return buckets_[static_cast<std::size_t>(bucket)].offered; }
 

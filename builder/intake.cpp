@@ -124,7 +124,9 @@ std::span<unsigned char> ListReader::next() {
 }
 
 bool ListReader::utf8_so_far(const unsigned char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
+  // Once a character beyond ASCII was read as UTF-8, nothing after it can
+  // make the list Windows-1252.
+  for (std::size_t i = 0; i < size && !beyond_ascii_; ++i) {
     const unsigned char byte = bytes[i];
     if (continuing_ > 0) {
       if (byte < low_ || byte > high_) return beyond_ascii_;

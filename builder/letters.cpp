@@ -2,6 +2,7 @@
 #include "letters.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dictformat/dictformat.h"
 #include "generated/letters_data.h"
@@ -42,7 +43,7 @@ const letters_data::Spelling* spelling_of(long point) {
 
 }  // namespace
 
-bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled) {
+bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled, int* umlauts) {
   spelled.clear();
   for (std::size_t at = 0; at < word.size();) {
     const long point = next_point(word, at);
@@ -65,6 +66,7 @@ bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelle
     const letters_data::Spelling* spelling = spelling_of(point);
     if (!spelling) return false;
     spelled += rule == LetterRule::german ? spelling->german : spelling->fold;
+    if (umlauts && std::strcmp(spelling->german, spelling->fold) != 0) ++*umlauts;
   }
   return true;
 }
@@ -82,17 +84,5 @@ bool holds_letter(std::string_view word) {
   return false;
 }
 
-bool has_umlaut(std::string_view word) {
-  for (std::size_t at = 0; at < word.size();) {
-    const long point = next_point(word, at);
-    if (point < 0) {
-      ++at;
-      continue;
-    }
-    if (point == 0xC4 || point == 0xD6 || point == 0xDC || point == 0xE4 || point == 0xF6 || point == 0xFC)
-      return true;
-  }
-  return false;
-}
 
 }  // namespace wordkiln

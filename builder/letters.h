@@ -16,12 +16,11 @@ enum class LetterRule {
 // The word (UTF-8) in upper-case A to Z by the rule, into spelled; false
 // when it holds anything but letters (an apostrophe, a digit, a letter the
 // rule does not write), or bytes that are no UTF-8.
-bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled);
+// umlauts, when given, counts the letters German spells otherwise (Ä, Ö, Ü).
+bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled, int* umlauts = nullptr);
 
 // Whether the word holds a letter beyond A to Z that the table knows.
 bool holds_letter(std::string_view word);
 
-// Whether the word holds Ä, Ö or Ü (either case), which German writes otherwise.
-bool has_umlaut(std::string_view word);
 
 }  // namespace wordkiln

@@ -488,7 +488,7 @@ void report_edits(Told& told, const Request& request, const std::vector<unsigned
     if (i < 20) shown.append(i ? ", " : "").append(word);
   }
   if (absent.size() > 20) shown.append(" and ").append(std::to_string(absent.size() - 20)).append(" more");
-  cli::report("Of the words to remove, %zu were in no input: %s\n", absent.size(), shown.c_str());
+  cli::report("Of the words to remove, %llu were in no input: %s\n", static_cast<unsigned long long>(absent.size()), shown.c_str());
 }
 
 // The words the list writes only with a capital while it has words in lower
@@ -528,18 +528,20 @@ std::vector<Key> names_in(ListReader& reader, LetterRule rule) {
 
 // Most of the commonest English words (the first tier of the built-in
 // ranking) are among the words kept: the list is English.
-bool looks_english(const WordStore& kept) {
+bool looks_english(const Request& request, const Fitter& fitter, Ranking& ranking) {
+  const auto english = std::find(request.ranks.begin(), request.ranks.end(), nullptr);
+  if (english != request.ranks.end()) {
+    // The English ranking knows its own words the list has.
+    const auto [common, found] = ranking.best_of(static_cast<std::uint32_t>(english - request.ranks.begin()));
+    return 2 * found >= common;
+  }
   int common = 0, found = 0;
-  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
-    const auto size = static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
     for_each_english_word(bucket, [&](const unsigned char* record, int tier) {
       if (tier != 1) return;
       ++common;
-      for (std::size_t k = 0; k < kept.packed[bucket]; ++k)
-        if (std::memcmp(kept.records_of(bucket) + k * size, record, size) == 0)
-          return static_cast<void>(++found);
+      found += fitter.holds(key_of(bucket, record));
     });
-  }
   return 2 * found >= common;
 }
 
@@ -597,9 +599,11 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
         spelled.umlauts);
     told.warning("umlauts").count("words", spelled.umlauts);
   }
-  const bool english = looks_english(store);
   const bool english_ranked =
       std::find(request.ranks.begin(), request.ranks.end(), nullptr) != request.ranks.end();
+  // Only the advice below asks whether the list is English.
+  const bool english =
+      (english_ranked || (any_full && request.ranks.empty())) && looks_english(request, fitter, ranking);
   if (english_ranked && !english) {
     cli::report(
         "Warning: the list does not look English: few of the commonest English words are in it, so --english "

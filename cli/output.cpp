@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -129,6 +131,34 @@ std::u16string wide_name(const std::string& path) {
   return name;
 }
 
+// Which file a name leads to now, without storage of its own: the name is in Windows' form already.
+FileIdentity identity_at(const std::u16string& name) {
+  FileIdentity identity;
+  const HANDLE handle = CreateFileW(wide(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return identity;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info)) {
+    identity.known = true;
+    identity.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    identity.regular = !identity.folder;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  }
+  CloseHandle(handle);
+  return identity;
+}
+
+// The last part of the path of the file a handle has open, as its folder
+// spells it ("g.exe" for a file opened as "G.EXE."), or nothing.
+std::u16string own_name(HANDLE handle) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetFinalPathNameByHandleW(handle, path, static_cast<DWORD>(std::size(path)), 0);
+  if (length == 0 || length >= std::size(path)) return {};
+  std::u16string name(reinterpret_cast<const char16_t*>(path), length);
+  return name.substr(name.find_last_of(u"\\/") + 1);
+}
+
 // A stream on a handle of ours; nothing, with errno set, and the handle closed.
 std::FILE* stream_of(HANDLE handle, bool text) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), text ? _O_TEXT : _O_BINARY);
@@ -195,6 +225,7 @@ int Output::open(const char* path, bool text, std::size_t look) {
     CloseHandle(handle);
     return EISDIR;
   }
+  own_name_ = own_name(handle);
   LARGE_INTEGER size;
   size_ = GetFileSizeEx(handle, &size) ? size.QuadPart : -1;
   head_.assign(look, '\0');
@@ -207,10 +238,16 @@ int Output::open(const char* path, bool text, std::size_t look) {
 
 std::FILE* Output::start() {
   if (direct_) return stream_;
+  wide_path_ = wide_name(path_);
+  // The new file takes the named file's own name, in its own capitals.
+  const std::size_t slash = path_.find_last_of(PATH_SEPARATORS);
+  wide_target_ = own_name_.empty() ? wide_path_ : wide_name(path_.substr(0, slash + 1)) + own_name_;
+  wide_aside_ = wide_name(new_file_name(path_));
   for (int tries = 0; tries < 100; ++tries) {
     made_ = new_file_name(path_);
-    const HANDLE handle = CreateFileW(wide(wide_name(made_)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    wide_made_ = wide_name(made_);
+    const HANDLE handle =
+        CreateFileW(wide(wide_made_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       stream_ = stream_of(handle, text_);
       if (!stream_) break;
@@ -223,26 +260,49 @@ std::FILE* Output::start() {
       return nullptr;
     }
   }
-  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  if (!made_.empty()) DeleteFileW(wide(wide_made_));
   made_.clear();
   if (errno == 0) errno = EEXIST;
+  if (errno == ENOMEM) throw std::bad_alloc();
   return nullptr;
 }
 
 int Output::commit() {
   if (direct_ || !ready_ || made_.empty()) return 0;
-  const DWORD flags = identity_.missing.empty() ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH
-                                                : MOVEFILE_WRITE_THROUGH;
-  if (!MoveFileExW(wide(wide_name(made_)), wide(wide_name(path_)), flags)) {
+  const auto taken = [](DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; };
+  if (!identity_.missing.empty()) {
+    // None was there: one that took the name since is left to it.
+    if (!MoveFileExW(wide(wide_made_), wide(wide_path_), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD error = GetLastError();
+      return taken(error) ? OUTPUT_CHANGED : errno_of(error);
+    }
+    made_.clear();
+    return 0;
+  }
+  // A replacing move would replace whatever file has the name by now. So
+  // the named file goes aside first, to a name of this run's alone, where
+  // it is known for the file that was looked at before the new one takes
+  // its name, or is put back. (For that moment the name names nothing.)
+  if (!MoveFileExW(wide(wide_path_), wide(wide_aside_), MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OUTPUT_CHANGED : errno_of(error);
+    return error == ERROR_FILE_NOT_FOUND ? OUTPUT_CHANGED : errno_of(error);
+  }
+  if (!same_identity(identity_at(wide_aside_), identity_)) {
+    MoveFileExW(wide(wide_aside_), wide(wide_path_), MOVEFILE_WRITE_THROUGH);
+    return OUTPUT_CHANGED;
+  }
+  if (!MoveFileExW(wide(wide_made_), wide(wide_target_), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    MoveFileExW(wide(wide_aside_), wide(wide_path_), MOVEFILE_WRITE_THROUGH);
+    return taken(error) ? OUTPUT_CHANGED : errno_of(error);
   }
   made_.clear();
+  DeleteFileW(wide(wide_aside_));
   return 0;
 }
 
 void Output::remove_made() {
-  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  if (!made_.empty()) DeleteFileW(wide(wide_made_));
   made_.clear();
 }
 
@@ -352,6 +412,7 @@ std::FILE* Output::start() {
     ::close(descriptor);
     unlink(made_.c_str());
     made_.clear();
+    if (error == ENOMEM) throw std::bad_alloc();
     errno = error;
     return nullptr;
   }

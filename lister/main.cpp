@@ -64,7 +64,8 @@ struct Record {
   unsigned long long invalid = 0;
   const char* listing = "none";  // "partial" once the listing is started, "whole" once it is complete
 
-  Record() { summary.line("run").text("program", "Wordsift").text("version", DCT_VERSION); }
+  // The run line: in the run, where storage that runs short is said.
+  void start() { summary.line("run").text("program", "Wordsift").text("version", DCT_VERSION); }
   cli::Summary& error(std::string_view id) { return summary.line("error").text("error", id); }
 };
 
@@ -167,6 +168,8 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     cli::output(("Wordsift by Marrowfen.\nUsage: " + std::string(name) + " input.dct output.txt").c_str());
     record.error("usage");
   }
+  // A device's name would open the device: no file would be kept.
+  if (summary_path && cli::refuse_device(summary_path, "the summary", force, record.summary)) return {1};
   const cli::RunFile others[] = {{input_path, "input"}, {output_path, "output"}};
   if (summary_path && !summary.open(summary_path, others, force, true)) return {1};
   if (parsed.result != cli::OptionsResult::ok) return {1};
@@ -174,6 +177,7 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     cli::wait_if_own_console();
     return {1};
   }
+  if (cli::refuse_device(output_path, "the listing", force, record.summary)) return {1};
   // Before anything else is opened: opening a FIFO would wait.
   const cli::FileIdentity named_output = cli::identify_path(output_path);
   if (refuse_same_file(cli::identify_path(input_path), named_output, output_path, record) ||
@@ -271,25 +275,39 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
 int run(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
+  if (!cli::keep_storage_for_the_end()) {
+    cli::report("Out of memory\n");
+    return 1;
+  }
   Record record;
   cli::SummaryFile summary;
   Ending ending{1};
   try {
+    record.start();
     ending = list(argc, argv, record, summary);
   } catch (const std::bad_alloc&) {
     cli::report("Out of memory\n");
-    record.error("out_of_memory");
+    ending = {1};
+    try {
+      record.error("out_of_memory");
+    } catch (const std::bad_alloc&) {
+    }
   }
   int status = cli::check_standard_output(ending.status);
-  if (const int error = cli::standard_output_error(); error != 0)
-    record.error("write_standard_output").text("reason", std::strerror(error));
-  if (summary.is_open()) {
-    record.summary.line("end")
-        .number("status", status)
-        .count("words", record.words)
-        .count("invalid", record.invalid)
-        .text("listing", record.listing);
-    if (!summary.write(record.summary)) status = 1;
+  try {
+    if (const int error = cli::standard_output_error(); error != 0)
+      record.error("write_standard_output").text("reason", std::strerror(error));
+    if (summary.is_open()) {
+      record.summary.line("end")
+          .number("status", status)
+          .count("words", record.words)
+          .count("invalid", record.invalid)
+          .text("listing", record.listing);
+      if (!summary.write(record.summary)) status = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    cli::report("Out of memory\n");
+    status = 1;
   }
   // Only once the listing is safely closed and every line on standard
   // output has arrived.

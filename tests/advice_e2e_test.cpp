@@ -302,7 +302,8 @@ TEST(Wordhook, WarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) {
     return "Warning: DOS cannot load " + name + " as it stands: " + why + ". Name the dictionary file " +
            working + " and patch that name in instead.\n";
   };
-  const std::string dict = "dictionary bytes";
+  // A dictionary: the file beside the game is looked at.
+  const std::string dict = fixtures::dictionary({{fixtures::bucket(3, 'C'), 1}}, "\x04\xC0"s);
   const std::string a_umlauts = "\xC3\x84\xC3\x84\xC3\x84\xC3\x84.DCT";
   const std::vector<Row> rows = {
       {"a DOS name beside the game",

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -911,10 +913,12 @@ TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
                   "Rank file and input are the same stream: /dev/stdin\n", {}},
                  piped)),
       // Windows names: devices, another case, a trailing dot.
-      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}}, {"--dropped", "NUL", "w.txt", "o.dct"},
-               0, kEncoded, fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
-      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"w.txt", "NUL"}, 0, kEncoded, "",
-               {{"w.txt", plain}}}),
+      // A device's name is refused unless --force asks for the device.
+      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}},
+               {"--force", "--dropped", "NUL", "w.txt", "o.dct"}, 0, kEncoded, fitted,
+               {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
+      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"--force", "w.txt", "NUL"}, 0,
+               kEncoded, "", {{"w.txt", plain}}}),
       windows({"the words left out as the word list in capitals", Program::wordkiln, {{"w.txt", list}},
                {"--dropped", "W.TXT", "w.txt", "o.dct"}, 1, "",
                "Dropped-words file and input are the same file: W.TXT\n", {{"w.txt", list}}}),
@@ -975,7 +979,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
   const std::string no_words = dictionary({}, "");
   const std::vector<routes::Route> table = {
       {"a plain run whose bucket overflows", Program::wordkiln, {{"w.txt", crowded}},
-       {"--summary", "s.json", "w.txt", "o.dct"}, 1, host_text("Encoding complete!\n"),
+       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "Encoding complete!\n",
        "Too many words of length 2 starting with Q: 3 skipped (limit 2000)\n",
        {{"w.txt", crowded},
         {"o.dct", dictionary({{bucket(2, 'Q'), 2000}}, crowded_records)},
@@ -985,7 +989,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
       {"a fitting with rank files, one of them of no word of the list", Program::wordkiln,
        {{"w.txt", "cat CAT dog's emu dog abcdefghijklmnopq\n"}, {"r.txt", "dog\ncat\nyak\n"}, {"n.txt", "gnu\n"}},
        {"--rank", "r.txt", "--summary=s.json", "--rank", "n.txt", "w.txt", "o.dct"}, 0,
-       host_text("Encoding complete!\n"),
+       "Encoding complete!\n",
        "Words written: 3\n"
        "Words left out: 0 for full buckets, 1 not letters only, 1 duplicates, 1 longer than 15 letters\n"
        "Rank file r.txt: 2 of its 3 words matched a word of the list\n"
@@ -1004,7 +1008,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
                            "{\"kind\":\"warning\",\"warning\":\"source_unmatched\",\"index\":1}\n",
                            0, 3, "whole")}}},
       {"a list whose words run together at its commas", Program::wordkiln, {{"w.txt", "cat,dog,emu\n"}},
-       {"--fit", "--summary", "s.json", "w.txt", "o.dct"}, 0, host_text("Encoding complete!\n"),
+       {"--fit", "--summary", "s.json", "w.txt", "o.dct"}, 0, "Encoding complete!\n",
        "Words written: 0\n"
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"
        "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces and "
@@ -1039,7 +1043,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
                            1, 0, "none")}}},
       {"a word with a zero byte left out: the file of the words left out stays text", Program::wordkiln,
        {{"w.txt", "cat DO\0G\x7F\n"s}},
-       {"--dropped", "left.txt", "w.txt", "o.dct"}, 0, host_text("Encoding complete!\n"),
+       {"--dropped", "left.txt", "w.txt", "o.dct"}, 0, "Encoding complete!\n",
        "Words written: 1\n"
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n",
        {{"w.txt", "cat DO\0G\x7F\n"s},
@@ -1076,9 +1080,9 @@ TEST(Wordkiln, WindowsDeviceNamesAreRefusedUnlessForced) {
        "nothing. Choose another name, or give --force to write to the device on purpose.\n",
        {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
       {"NUL.DCT on purpose", Program::wordkiln, {{"w.txt", "cat\n"}}, {"--force", "w.txt", "nul.dct"}, 0,
-       host_text("Encoding complete!\n"), "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+       "Encoding complete!\n", "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
       {"elsewhere NUL.DCT is a file", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 0,
-       host_text("Encoding complete!\n"), "",
+       "Encoding complete!\n", "",
        {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}}, {}, routes::Hosts::posix},
   };
   routes::run_all(table);
@@ -1240,6 +1244,69 @@ TEST(Wordkiln, EveryDictionaryReadAsTheListGivesItsBytesAgain) {
     const harness::RunResult r = dir.run(Program::wordkiln, {"d.dct", "copy.dct"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(harness::same_bytes(dir.read("copy.dct"), *dir.read("d.dct"))) << per_bucket;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With --english, a word the list writes only with a capital, while it has
+// words in lower case, is a name or an abbreviation: left out, unless
+// --keep-names. Turkey beside turkey is a word.
+TEST(Wordkiln, EnglishLeavesOutNamesAndAbbreviations) {
+  const std::string list = "aardvark Aaron IBM turkey Turkey NASA \xC3\x89mile cat\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string same_as;
+    std::string err_has;
+    std::string left;  // the words left out, as written
+  };
+  const Case cases[] = {
+      {{"--english", "--dropped", "left.txt"}, "aardvark turkey cat\n",
+       "Words left out as names or abbreviations, written only with a capital: 4 (--keep-names keeps them)\n",
+       "Turkey\nAaron\nIBM\nNASA\n\xC3\x89mile\n"},  // the repeat first: names come last
+      {{"--english", "--keep-names", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "",
+       "Turkey\n"},
+      // Without the English ranking, capitals are never a cause.
+      {{"--fit", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "", "Turkey\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("l.txt", list);
+    dir.write("same.txt", c.same_as);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"l.txt", "o.dct"});
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (!c.err_has.empty()) {
+      EXPECT_NE(r.err.find(host_text(c.err_has)), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("names or abbreviations"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(c.left))) << testing::PrintToString(c.args);
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "same.txt", "same.dct"}).status, 0);
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct"))) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the commonest English words is English; a few English words
+// among others are not, and --english says so.
+TEST(Wordkiln, OnlyAnEnglishListIsTakenForEnglish) {
+  std::ifstream common("/usr/share/dict/scowl/english-words.10", std::ios::binary);
+  if (!common) GTEST_SKIP() << "no scowl word lists (apt-get install scowl)";
+  const std::string english((std::istreambuf_iterator<char>(common)), std::istreambuf_iterator<char>());
+  const std::string warning = "Warning: the list does not look English";
+  for (const auto& [list, english_expected] : {std::pair{english, true}, std::pair{std::string("the cat sat\n"), false}}) {
+    TempDir dir;
+    dir.write("l.txt", list);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"--english", "l.txt", "o.dct"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find(warning) == std::string::npos, english_expected) << r.err.substr(0, 2000);
   }
 }
 
