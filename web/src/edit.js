@@ -184,7 +184,7 @@
 
   function reset() {
     picture.replaceChildren();
-    foundRegion.replaceChildren();
+    clearResult(foundRegion);
     delete foundRegion.dataset.query;
     wordsBox.replaceChildren();
     pickStatus.textContent = '';
@@ -319,7 +319,15 @@
   function search() {
     clearTimeout(searchTimer);
     const patterns = wordsIn(searchBox);
-    if (!patterns.length) return;
+    if (!patterns.length) {
+      // Nothing asked: nothing found, and a search still running is let go.
+      ++asked;
+      searchBusy.textContent = '';
+      clearResult(foundRegion);
+      delete foundRegion.dataset.query;
+      wordsBox.replaceChildren();
+      return;
+    }
     if (!opened) {
       showProblem(foundRegion, 'Open a dictionary or a word list first, then find words in it.');
       return;
