@@ -1167,7 +1167,8 @@ TEST(Wordkiln, RankFilesAreSpelledAsTheListIs) {
   dir.write("r.txt", "q\xC3\xA9t\xC3\xA9\n");
   const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "r.txt", "--dropped", "left.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Rank file r.txt: 1 of its 1 words matched a word of the list\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(host_text("Rank file r.txt: 1 of its 1 words matched a word of the list\n")), std::string::npos)
+      << r.err;
   // The word the accented one put out is the last of the list's order; the file names the words as written.
   EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text("QCYX\n")));
   ASSERT_EQ(dir.run(Program::wordsift, {"o.dct", "o.txt"}).status, 0);
@@ -1230,7 +1231,7 @@ TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
   dir.write("a.txt", "QZZZ\n");
   const harness::RunResult r = dir.run(Program::wordkiln, {"--fit", "--add", "a.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n"),
+  EXPECT_NE(r.err.find(host_text("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n")),
             std::string::npos)
       << r.err;
 }
