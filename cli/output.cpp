@@ -327,15 +327,7 @@ std::string followed(const char* path) {
   return at;
 }
 
-FileIdentity identity_of(const struct stat& file) {
-  FileIdentity identity;
-  identity.known = true;
-  identity.regular = S_ISREG(file.st_mode);
-  identity.folder = S_ISDIR(file.st_mode);
-  identity.device = static_cast<unsigned long long>(file.st_dev);
-  identity.index = static_cast<unsigned long long>(file.st_ino);
-  return identity;
-}
+FileIdentity identity_of(const struct stat& file) { return identify_status(file); }
 
 }  // namespace
 
