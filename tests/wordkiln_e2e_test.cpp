@@ -1210,6 +1210,8 @@ TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
       {"a dictionary as the words to add and to remove", {{"l.txt", "emu ZZ\n"}, {"d.dct", dict}, {"r.dct", dictionary({{bucket(2, 'Z'), 1}}, "\xC8"s)}},
        {"--add", "d.dct", "--remove", "r.dct", "l.txt", "o.dct"}, 0,
        "Words added from d.dct: 3\nWords to remove from r.dct: 1\nWords removed: 2\n", "emu\nCAT\nCAB\n"},
+      {"a word the dictionary holds already is not added again", {{"d.dct", dict}, {"a.txt", "cat ZZ emu EMU\n"}},
+       {"--add", "a.txt", "d.dct", "o.dct"}, 0, "Words added from a.txt: 4\n", "ZZ\nCAT\nCAB\nemu\n"},
       {"a bucket over 2000 after adding, as a plain run says it", {{"l.txt", crowded}, {"a.txt", "QZZZ\n"}},
        {"--add", "a.txt", "l.txt", "o.dct"}, 1,
        "Words added from a.txt: 1\nToo many words of length 4 starting with Q: 1 skipped (limit 2000)\n", crowded},
