@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -848,10 +849,28 @@ int run(int argc, char** argv, Told& told) {
     told.system_error("Error reading input file", "read_input", read_error);
     return 1;
   }
-  // The words added come after the list's, in the order given.
+  // The words added come after the list's, in the order given. A word the
+  // dictionary holds already is not added again: a fitting tells repeats
+  // itself, a plain run by the words its store holds.
+  std::vector<Key> held;
+  std::set<Key> added;
+  if (!request->fit && !request->added.empty())
+    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
+      for (std::size_t k = 0; k < store.packed[bucket]; ++k)
+        held.push_back(key_of(bucket, store.records_of(bucket) + k * static_cast<std::size_t>(dictformat::record_size(
+                                                                          dictformat::bucket_length(bucket)))));
+  std::sort(held.begin(), held.end());
+  std::string spelled;
+  const auto add = [&](const Token& token) {
+    if (!request->fit) {
+      const std::optional<Key> key = token.letters ? key_of_token(token, LetterRule::a_z, spelled) : std::nullopt;
+      if (key && (std::binary_search(held.begin(), held.end(), *key) || !added.insert(*key).second)) return;
+    }
+    take(token);
+  };
   for (std::size_t i = 0; i < request->added.size(); ++i) {
     unsigned long long words = 0;
-    if (!read_word_file(told, request->added[i], "added list", "read_added", *request, words, take)) return 1;
+    if (!read_word_file(told, request->added[i], "added list", "read_added", *request, words, add)) return 1;
     added_words.push_back(words);
   }
   report_edits(told, *request, added_words, removed_words, removal);

@@ -173,8 +173,6 @@ std::optional<std::string> find_in_folder(const char* folder, std::string_view w
 
 #else
 
-namespace {
-
 FileIdentity identify_status(const struct stat& status) {
   FileIdentity identity;
   identity.known = true;
@@ -184,8 +182,6 @@ FileIdentity identify_status(const struct stat& status) {
   identity.index = static_cast<unsigned long long>(status.st_ino);
   return identity;
 }
-
-}  // namespace
 
 void guard_standard_descriptors() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {

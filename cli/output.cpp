@@ -42,13 +42,27 @@ std::string new_file_name(const std::string& path) {
 
 }  // namespace
 
+int Output::open_standard_output() {
+  // Its size is not looked at: whatever file the user sent it to may be written.
+  stream_ = stdout;
+  identity_ = identify_stream(stdout);
+  direct_ = standard_ = true;
+  return 0;
+}
+
 bool Output::may_write_over(bool (*fits)(std::string_view head)) const {
   return !identity_.regular || size_ == 0 || (head_read_ && fits(head_));
 }
 
 int Output::close() {
   if (!stream_) return 0;
-  const int error = close_output(stream_);
+  int error = 0;
+  if (standard_) {
+    clear_write_error();
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) error = write_error();
+  } else {
+    error = close_output(stream_);
+  }
   stream_ = nullptr;
   ready_ = error == 0;
   return error;
@@ -72,7 +86,7 @@ int Output::write_whole(const std::vector<std::string_view>& parts) {
 Output::~Output() { discard(); }
 
 void Output::discard() {
-  if (stream_) std::fclose(stream_);
+  if (stream_ && !standard_) std::fclose(stream_);
   stream_ = nullptr;
   ready_ = false;
   if (!direct_) remove_made();
@@ -327,15 +341,7 @@ std::string followed(const char* path) {
   return at;
 }
 
-FileIdentity identity_of(const struct stat& file) {
-  FileIdentity identity;
-  identity.known = true;
-  identity.regular = S_ISREG(file.st_mode);
-  identity.folder = S_ISDIR(file.st_mode);
-  identity.device = static_cast<unsigned long long>(file.st_dev);
-  identity.index = static_cast<unsigned long long>(file.st_ino);
-  return identity;
-}
+FileIdentity identity_of(const struct stat& file) { return identify_status(file); }
 
 }  // namespace
 

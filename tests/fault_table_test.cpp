@@ -777,25 +777,33 @@ namespace {
 
 // However little storage the run gets, it ends in its result or in "Out of
 // memory", status 1, every named file as it was: never in an abort.
-TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
-  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
-  std::string list;
-  for (int i = 0; i < 40000; ++i) list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
-  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
-  // Too little for the loader to load the program: it says so, or below
-  // that it dies without a word. The sweep starts where it says so.
-  const auto not_loaded = [](const harness::RunResult& r) {
-    return r.err.find("error while loading shared libraries") != std::string::npos ||
-           r.err.find("cannot allocate TLS") != std::string::npos;
-  };
+// Too little for the loader to load the program: it says so, or below
+// that it dies without a word.
+bool not_loaded(const harness::RunResult& r) {
+  return r.err.find("error while loading shared libraries") != std::string::npos ||
+         r.err.find("cannot allocate TLS") != std::string::npos;
+}
+
+// The least address space, in KiB, at which a sweep starts: where the
+// program's version runs, or the loader says it cannot load it.
+long least_to_start(Program program) {
   long least = 1024;
   for (; least < 65536; least += 64) {
     harness::TempDir dir;
     harness::RunOptions options;
     options.address_space_limit = least * 1024;
-    const harness::RunResult r = dir.run(Program::wordkiln, {"--version"}, options);
+    const harness::RunResult r = dir.run(program, {"--version"}, options);
     if (r.status == 0 || not_loaded(r)) break;
   }
+  return least;
+}
+
+TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
+  std::string list;
+  for (int i = 0; i < 40000; ++i) list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
+  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
+  const long least = least_to_start(Program::wordkiln);
   int ended = 0;
   // Finely where the runtime sets itself up, then on up to the whole run.
   for (long kib = least; kib <= least + 24576; kib += kib < least + 3072 ? 16 : 256) {
@@ -863,19 +871,8 @@ TEST(FaultTable, RunningOutOfStorageAnywhereLeavesTheGameAndTheListingAsTheyWere
        "Done.",
        {{"in.dct", three}, {"out.txt", "ZZ\nCAT\nCAB\n"}}},
   };
-  const auto not_loaded = [](const harness::RunResult& r) {
-    return r.err.find("error while loading shared libraries") != std::string::npos ||
-           r.err.find("cannot allocate TLS") != std::string::npos;
-  };
   for (const Case& c : cases) {
-    long least = 1024;
-    for (; least < 65536; least += 64) {
-      harness::TempDir dir;
-      harness::RunOptions options;
-      options.address_space_limit = least * 1024;
-      const harness::RunResult r = dir.run(c.program, {"--version"}, options);
-      if (r.status == 0 || not_loaded(r)) break;
-    }
+    const long least = least_to_start(c.program);
     int ended = 0;
     int failed = 0;
     for (long kib = least; kib <= least + 8192; kib += kib < least + 3072 ? 16 : 256) {

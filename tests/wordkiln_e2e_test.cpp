@@ -1167,7 +1167,8 @@ TEST(Wordkiln, RankFilesAreSpelledAsTheListIs) {
   dir.write("r.txt", "q\xC3\xA9t\xC3\xA9\n");
   const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "r.txt", "--dropped", "left.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Rank file r.txt: 1 of its 1 words matched a word of the list\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(host_text("Rank file r.txt: 1 of its 1 words matched a word of the list\n")), std::string::npos)
+      << r.err;
   // The word the accented one put out is the last of the list's order; the file names the words as written.
   EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text("QCYX\n")));
   ASSERT_EQ(dir.run(Program::wordsift, {"o.dct", "o.txt"}).status, 0);
@@ -1209,6 +1210,8 @@ TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
       {"a dictionary as the words to add and to remove", {{"l.txt", "emu ZZ\n"}, {"d.dct", dict}, {"r.dct", dictionary({{bucket(2, 'Z'), 1}}, "\xC8"s)}},
        {"--add", "d.dct", "--remove", "r.dct", "l.txt", "o.dct"}, 0,
        "Words added from d.dct: 3\nWords to remove from r.dct: 1\nWords removed: 2\n", "emu\nCAT\nCAB\n"},
+      {"a word the dictionary holds already is not added again", {{"d.dct", dict}, {"a.txt", "cat ZZ emu EMU\n"}},
+       {"--add", "a.txt", "d.dct", "o.dct"}, 0, "Words added from a.txt: 4\n", "ZZ\nCAT\nCAB\nemu\n"},
       {"a bucket over 2000 after adding, as a plain run says it", {{"l.txt", crowded}, {"a.txt", "QZZZ\n"}},
        {"--add", "a.txt", "l.txt", "o.dct"}, 1,
        "Words added from a.txt: 1\nToo many words of length 4 starting with Q: 1 skipped (limit 2000)\n", crowded},
@@ -1230,7 +1233,7 @@ TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
   dir.write("a.txt", "QZZZ\n");
   const harness::RunResult r = dir.run(Program::wordkiln, {"--fit", "--add", "a.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n"),
+  EXPECT_NE(r.err.find(host_text("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n")),
             std::string::npos)
       << r.err;
 }

@@ -179,6 +179,11 @@ class Output {
   // its reader).
   int open(const char* path, bool text, std::size_t look);
 
+  // Standard output itself as the output, in its own mode (text): written
+  // as a stream over whatever it was sent to, and flushed, never closed, by
+  // close(), so that the lines after it still reach it. Gives 0.
+  int open_standard_output();
+
   // Which file was opened.
   const FileIdentity& identity() const { return identity_; }
 
@@ -229,7 +234,8 @@ class Output {
 #endif
   FileIdentity identity_;
   FileIdentity made_identity_;
-  bool direct_ = false;  // written as a stream
+  bool direct_ = false;    // written as a stream
+  bool standard_ = false;  // standard output, which the run keeps open
   bool ready_ = false;
   unsigned mode_ = 0;
   long long size_ = 0;
