@@ -210,7 +210,7 @@
         showRun(openRegion, read.program, read.result, read.outcome);
         return;
       }
-      opened = { name: file.name, bytes, work: read.work };
+      opened = { name: file.name, bytes, work: read.work, words: read.words };
       showRun(openRegion, read.program, read.result, {
         tone: 'ok',
         headline: `${file.name} is open: a ${read.kind === 'list' ? 'word list' : 'dictionary'} ${openedWords(read)}.`,
@@ -274,8 +274,8 @@
       lines,
       offers: words.length ? [{ name: 'found.txt', bytes, label: 'Download the words found,' }] : [],
     });
-    foundRegion.dataset.query = query;
     if (words.length) showWordButtons(words.slice(0, SHOWN_WORDS), told(words.length));
+    foundRegion.dataset.query = query;
   }
 
   function showWordButtons(words, title) {
@@ -381,7 +381,8 @@
   }
 
   // What the save came to, told from Wordkiln's summary.
-  function savedOutcome(result, name, made, adds, removes, source) {
+  // `before`: the words of `source` as it was opened.
+  function savedOutcome(result, name, made, adds, removes, source, before) {
     if (result.failure !== undefined) return unfinished('Wordkiln', result);
     const { summary } = result;
     const { end } = summary;
@@ -400,8 +401,21 @@
     const lines = [];
     let tone = 'ok';
     const added = summary.of('added');
-    if (added.length) lines.push(`Added: ${countsFrom(added, adds)}.`);
     const [removed] = summary.of('removed');
+    const full = summary.of('bucket');
+    const lost = full.reduce((total, line) => total + line.left_out, 0);
+    if (added.length) {
+      // The words given are told, and those that went in follow from the counts.
+      const given = added.reduce((total, line) => total + line.words, 0);
+      const fresh = Math.max(0, end.words - before + (removed ? removed.words : 0));
+      lines.push(`Added: ${fresh ? plural(fresh, 'word') : 'no word'} (the words to add: ` +
+        `${countsFrom(added, adds)}).`);
+      const held = given - fresh - lost;
+      if (held > 0) {
+        lines.push(`${held === 1 ? 'One' : held.toLocaleString('en')} of the words to add ${held === 1 ? 'was' : 'were'} ` +
+          `in ${source} already, or given twice: not added again.`);
+      }
+    }
     if (removed) {
       lines.push(`Removed: ${removed.words ? plural(removed.words, 'word') : 'no word'} (the words to remove: ` +
         `${countsFrom(summary.of('removal'), removes)}).`);
@@ -414,10 +428,8 @@
           `${namedWords(absent, absent.length)}.`);
       }
     }
-    const full = summary.of('bucket');
     if (full.length) {
       tone = 'warn';
-      const lost = full.reduce((total, line) => total + line.left_out, 0);
       lines.push(`The game holds at most ${BUCKET_LIMIT} words of one length and first letter, so ` +
         `${plural(lost, 'word')} did not fit and ${lost === 1 ? 'was' : 'were'} left out, the last ones given: ` +
         `${full.map((line) => `${line.length} letters starting with ${line.letter} ` +
@@ -449,7 +461,7 @@
       return;
     }
     await whileBusy(form, saveRegion, 'Wordkiln', async () => {
-      const { bytes, name: source } = opened;
+      const { bytes, name: source, words: before } = opened;
       const inputs = [given(source, bytes)];
       const taken = () => inputs.map((input) => input.name);
       // Typed words go in as small lists of their own, before the files.
@@ -472,7 +484,7 @@
       const args = [...adds.map((list) => `--add=${list.name}`),
         ...removes.map((list) => `--remove=${list.name}`), '--', source, made];
       const result = await runProgram('Wordkiln', args, inputs, [made]);
-      const outcome = savedOutcome(result, name, made, adds, removes, source);
+      const outcome = savedOutcome(result, name, made, adds, removes, source, before);
       if (typed && name !== typed) {
         outcome.lines.push(`A dictionary is saved under a DOS name, of up to 8 letters A to Z or digits and .dct, ` +
           `so “${typed}” is offered as ${name}.`);

@@ -224,6 +224,7 @@ def cases(run_native, sample_dct, stand_in_game):
     no_qi = kiln([], {"noqi.txt": b"QAT\nQUA\nZA\nAX\n"}, "noqi.dct")
     q5 = sift(["--match=Q????"], sample, "words.dct")
     c3 = sift(["--match=C??"], sample, "words.dct")
+    patterns = sift(["--match=q?", "--match=*zz*", "--match=j*"], sample, "words.dct")
     plain_list = b"cat\ndog\nqi\n"
     table = [
         EditCase("open the sample dictionary, add two words, remove one, save", ("words.dct", sample_dct),
@@ -231,7 +232,7 @@ def cases(run_native, sample_dct, stand_in_game):
                  downloads={"words.dct": kiln(["--add=add.txt", "--remove=remove.txt"],
                                               {"words.dct": sample_dct, "add.txt": added, "remove.txt": removed})},
                  says=("words.dct is open: a dictionary of 412 words", "The dictionary words.dct is ready, with 413 "
-                       "words", "Added: 2 words that you typed", "Removed: 1 word (the words to remove: 1 word that "
+                       "words", "Added: 2 words (the words to add: 2 words that you typed)", "Removed: 1 word (the words to remove: 1 word that "
                        "you typed)"),
                  lacks=("in neither",)),
         EditCase("the help says how to change the game's dictionary", ("words.dct", sample_dct),
@@ -243,9 +244,9 @@ def cases(run_native, sample_dct, stand_in_game):
                  says=("1 word of words.dct matches QI",)),
         EditCase("search qi in a dictionary without QI", ("noqi.dct", no_qi), search="qi", shown=(),
                  says=("No word of noqi.dct matches qi",), lacks=("1 word",)),
-        EditCase("search two patterns, the words of each", ("words.dct", sample_dct), search="q? *zz*",
-                 downloads={"found.txt": sift(["--match=q?", "--match=*zz*"], sample, "words.dct")},
-                 says=("of words.dct match q? *zz*",)),
+        EditCase("search three patterns, the words of each", ("words.dct", sample_dct), search="q?  *zz* j*",
+                 downloads={"found.txt": patterns}, shown=tuple(patterns.decode().split()),
+                 says=(f"{len(patterns.split())} words of words.dct match q? *zz* j*",)),
         EditCase("a click on a square lists its bucket", ("words.dct", sample_dct), bucket=(5, "Q"),
                  downloads={"found.txt": q5}, shown=tuple(q5.decode().split()),
                  says=("words.dct holds 8 words of 5 letters starting with Q",)),
@@ -272,7 +273,7 @@ def cases(run_native, sample_dct, stand_in_game):
                        "nothing was removed for it: ZZZQ")),
         EditCase("compare two dictionaries both named DICT.DCT, and download both lists", ("DICT.DCT", sample_dct),
                  other=("DICT.DCT", other_dct), downloads={"added.txt": to_add, "removed.txt": to_remove},
-                 says=("DICT.DCT has 3 words that DICT.DCT lacks: the words to add", "JINX, QUIZ, ZAX",
+                 says=("DICT.DCT has 3 words that DICT.DCT lacks: the words to add", "ZAX, JINX, QUIZ",
                        "DICT.DCT has 3 words that DICT.DCT lacks: the words to remove")),
         EditCase("compare, use both lists, save: the other's words", ("words.dct", sample_dct),
                  other=("other.dct", other_dct), apply=True, save="OTHER.DCT",
@@ -282,7 +283,7 @@ def cases(run_native, sample_dct, stand_in_game):
                                                "removed.txt": to_remove})},
                  says=("other.dct has 3 words that words.dct lacks", "words.dct has 3 words that other.dct lacks",
                        "Now added.txt among the files of words to add, and removed.txt among those to remove",
-                       "Added: 3 words of added.txt", "Removed: 3 words")),
+                       "Added: 3 words (the words to add: 3 words of added.txt)", "Removed: 3 words")),
         EditCase("compare a dictionary with itself: nothing lacks", ("words.dct", sample_dct),
                  other=("same.dct", sample_dct),
                  says=("same.dct has no word that words.dct lacks", "words.dct has no word that same.dct lacks")),
@@ -291,12 +292,18 @@ def cases(run_native, sample_dct, stand_in_game):
                  downloads={"LEFT.DCT": kiln(["--add=more.txt", "--remove=other.dct"],
                                              {"words.dct": sample_dct, "more.txt": b"jinx\nfjord\n",
                                               "other.dct": other_dct})},
-                 says=("Added: 2 words of more.txt", "Removed: ", "of other.dct")),
+                 says=("Added: 2 words (the words to add: 2 words of more.txt)", "Removed: ", "of other.dct")),
         EditCase("a word list opened, changed and saved as a dictionary", ("mine.txt", plain_list), add="ox",
                  search="?", save="",
                  downloads={"mine.dct": kiln(["--add=add.txt"], {"mine.txt": plain_list, "add.txt": b"ox\n"})},
                  shown=(), says=("mine.txt is open: a word list of 3 words", "The dictionary mine.dct is ready, with "
                                  "4 words", "No word of mine.txt matches ?")),
+        EditCase("words to add that the dictionary holds, or given twice: not added again, and told",
+                 ("words.dct", sample_dct), add="cat qi zax ZAX", save="",
+                 downloads={"words.dct": kiln(["--add=add.txt"], {"words.dct": sample_dct, "add.txt": b"cat qi zax ZAX"})},
+                 says=("The dictionary words.dct is ready, with 413 words", "Added: 1 word (the words to add: 4 words "
+                       "that you typed)", "3 of the words to add were in words.dct already, or given twice: not added "
+                       "again"), lacks=("Removed",)),
         EditCase("a word to add that is not letters: nothing saved, the word told", ("words.dct", sample_dct),
                  add="don't", save="",
                  says=("Nothing was saved: the word “don't” holds a character that is not a letter",)),
@@ -312,16 +319,18 @@ def cases(run_native, sample_dct, stand_in_game):
         EditCase("a cut dictionary opened: told", ("cut.dct", sample_dct[:1800]), opens=False,
                  says=("cut.dct is cut short",)),
     ]
-    table.append(huge_case(kiln, sift))
+    table.extend(huge_cases(kiln, sift))
     return table
 
 
-def huge_case(kiln, sift):
-    """american-english-huge's dictionary (as the README makes it): 30 new words added, 5 removed, saved;
-    and a search of it."""
+def huge_cases(kiln, sift):
+    """american-english-huge's dictionary (as the README makes it): 30 new words added, 5 removed, saved,
+    with a search of a few words; and a search of thousands."""
     name = "add 30 words to american-english-huge's dictionary, remove 5, save"
+    wide = "search american-english-huge's dictionary for thousands of words"
     if not os.path.exists(HUGE_LIST):
-        return EditCase(name, ("AMERICAN.DCT", b""), skip=f"no {HUGE_LIST} (Debian's wamerican-huge)")
+        return [EditCase(case, ("AMERICAN.DCT", b""), skip=f"no {HUGE_LIST} (Debian's wamerican-huge)")
+                for case in (name, wide)]
     words = open(HUGE_LIST, "rb").read()
     dictionary = kiln(["--fit", "--english"], {"american.txt": words}, "AMERICAN.DCT")
     listed = sift([], {"AMERICAN.DCT": dictionary}, "AMERICAN.DCT").split()
@@ -332,11 +341,19 @@ def huge_case(kiln, sift):
     add = b"\n".join(new) + b"\n"
     remove = b"\n".join(gone) + b"\n"
     found = sift(["--match=QI"], {"AMERICAN.DCT": dictionary}, "AMERICAN.DCT")
-    return EditCase(name, ("AMERICAN.DCT", dictionary), add=add.decode().strip(), remove=remove.decode().strip(),
+    many = sift(["--match=*ing"], {"AMERICAN.DCT": dictionary}, "AMERICAN.DCT")
+    count = len(many.split())
+    expect(count > 2000, f"*ing finds only {count} words of american-english-huge")
+    return [EditCase(name, ("AMERICAN.DCT", dictionary), add=add.decode().strip(), remove=remove.decode().strip(),
                     save="NEW.DCT", search="QI",
                     downloads={**({"found.txt": found} if found else {}),
                                "NEW.DCT": kiln(["--add=add.txt", "--remove=remove.txt"],
                                                {"AMERICAN.DCT": dictionary, "add.txt": add, "remove.txt": remove})},
-                    says=("Added: 30 words that you typed", "Removed: 5 words"),
+                    says=("Added: 30 words (the words to add: 30 words that you typed)", "Removed: 5 words"),
                     timed="american-english-huge's dictionary, add 30, remove 5, save",
-                    timed_search="american-english-huge's dictionary, search QI")
+                    timed_search="american-english-huge's dictionary, search QI (from the search's start)"),
+            EditCase(wide, ("AMERICAN.DCT", dictionary), search="*ing", downloads={"found.txt": many},
+                     shown=tuple(many.decode().split()[:2000]),
+                     says=(f"{count:,} words of AMERICAN.DCT match *ing", "The first 2,000 are shown"),
+                     timed_search=f"american-english-huge's dictionary, search *ing, {count:,} words found, "
+                                  "2,000 shown (from the search's start)")]
