@@ -112,6 +112,7 @@ return {
   pressed: buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent),
   remove: document.getElementById('edit-remove').value,
   search: window.dctSearch,
+  applyOffered: !document.getElementById('edit-apply-box').hidden,
   runs: Object.fromEntries(['edit-result', 'edit-found'].map((id) => {
     const line = document.querySelector(`#${id} details summary`);
     return [id, line ? line.textContent : ''];
@@ -211,6 +212,8 @@ def check(engine, case):
     for name, data in case.downloads.items():
         expect(offered[name] == data, f"{name} differs from the native program's ({len(offered[name])} bytes, "
                f"native {len(data)})")
+    lists = case.other is not None and bool({"added.txt", "removed.txt"} & set(case.downloads))
+    expect(shown["applyOffered"] == lists, f"the lists offered for use: {shown['applyOffered']}, not {lists}")
     if case.shown is not None:
         expect(shown["shown"] == list(case.shown), f"the words found show {shown['shown'][:10]}, not "
                f"{list(case.shown)[:10]}")
@@ -317,6 +320,10 @@ def cases(run_native, sample_dct, stand_in_game):
                  says=("other.dct has 3 words that words.dct lacks", "words.dct has 3 words that other.dct lacks",
                        "Now added.txt among the files of words to add, and removed.txt among those to remove",
                        "Added: 3 words (the words to add: 3 words of added.txt)", "Removed: 3 words")),
+        EditCase("compare with a word list: as with its dictionary", ("words.dct", sample_dct),
+                 other=("other.txt", other_list), downloads={"added.txt": to_add, "removed.txt": to_remove},
+                 says=("other.txt has 3 words that words.dct lacks: the words to add",
+                       "words.dct has 3 words that other.txt lacks: the words to remove")),
         EditCase("compare a dictionary with itself: nothing lacks", ("words.dct", sample_dct),
                  other=("same.dct", sample_dct),
                  says=("same.dct has no word that words.dct lacks", "words.dct has no word that same.dct lacks")),
