@@ -852,19 +852,24 @@ int run(int argc, char** argv, Told& told) {
   // The words added come after the list's, in the order given. A word the
   // dictionary holds already is not added again: a fitting tells repeats
   // itself, a plain run by the words its store holds.
-  std::vector<Key> held;
+  // Each bucket's words held, sorted when an added word first needs them.
+  std::vector<std::vector<Key>> held(dictformat::BUCKET_COUNT);
+  std::vector<bool> sorted(dictformat::BUCKET_COUNT, false);
   std::set<Key> added;
-  if (!request->fit && !request->added.empty())
-    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
-      for (std::size_t k = 0; k < store.packed[bucket]; ++k)
-        held.push_back(key_of(bucket, store.records_of(bucket) + k * static_cast<std::size_t>(dictformat::record_size(
-                                                                          dictformat::bucket_length(bucket)))));
-  std::sort(held.begin(), held.end());
   std::string spelled;
   const auto add = [&](const Token& token) {
     if (!request->fit) {
       const std::optional<Key> key = token.letters ? key_of_token(token, LetterRule::a_z, spelled) : std::nullopt;
-      if (key && (std::binary_search(held.begin(), held.end(), *key) || !added.insert(*key).second)) return;
+      if (key && !sorted[key->bucket]) {
+        sorted[key->bucket] = true;
+        const auto size = static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(key->bucket)));
+        for (std::size_t k = 0; k < store.packed[key->bucket]; ++k)
+          held[key->bucket].push_back(key_of(key->bucket, store.records_of(key->bucket) + k * size));
+        std::sort(held[key->bucket].begin(), held[key->bucket].end());
+      }
+      if (key && (std::binary_search(held[key->bucket].begin(), held[key->bucket].end(), *key) ||
+                  !added.insert(*key).second))
+        return;
     }
     take(token);
   };
