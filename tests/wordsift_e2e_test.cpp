@@ -418,8 +418,8 @@ TEST(Wordsift, HelpSaysWhatItDoesAndEveryOption) {
   const harness::RunResult r = dir.run(Program::wordsift, {"--help", "in.dct", "out.txt", "--summary", "s.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--force", "--summary FILE", "--help",
-                           "--version", "  --  "})
+  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--match PATTERN", "--not-in FILE",
+                           "With - as output.txt", "--force", "--summary FILE", "--help", "--version", "  --  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(dir.names().empty());
 }
@@ -479,8 +479,17 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
       {"--help after the paths", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "--help", "out.txt"}, 0,
        "Usage: " + harness::invoked_name(Program::wordsift) + " [OPTION]... input.dct output.txt\n" +
            "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
-           "one word a line, by length, then first letter.\n"
+           "one word a line, by length, then first letter. With - as output.txt, the\n"
+           "listing goes to standard output, each header line before its words.\n"
            "\n"
+           "  --match PATTERN   list only the words that match PATTERN: ? is one letter,\n"
+           "                    * any run of letters (none too), and any other letter\n"
+           "                    itself, in either case (QI, q?, *ING); any number of\n"
+           "                    them, a word listed when it matches one\n"
+           "  --not-in FILE     list only the words that FILE lacks, a word list or a\n"
+           "                    dictionary; any number of them\n"
+           "                    With either, only the lengths listed have their header\n"
+           "                    line, and \"Words listed: N\" ends standard output.\n"
            "  --force           write the listing over output.txt even when it is not a\n"
            "                    text file (without it, a dictionary or a program there is\n"
            "                    left as it is: the two names may be swapped), and list\n"
