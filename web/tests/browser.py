@@ -105,7 +105,8 @@ class Selenium(Engine):
     def keys(self, selector, *names):
         from selenium.webdriver.common.keys import Keys
         codes = {"right": Keys.ARROW_RIGHT, "left": Keys.ARROW_LEFT, "up": Keys.ARROW_UP,
-                 "down": Keys.ARROW_DOWN, "home": Keys.HOME, "end": Keys.END, "tab": Keys.TAB}
+                 "down": Keys.ARROW_DOWN, "home": Keys.HOME, "end": Keys.END, "tab": Keys.TAB,
+                 "enter": Keys.ENTER}
         self._element(selector).send_keys(*(codes[n] for n in names))
 
     def window(self, width, height):

@@ -19,6 +19,7 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional
 
 import browser
+import edit_cases
 
 NATIVE = {"Wordkiln": os.environ["DCT_WORDKILN"], "Wordsift": os.environ["DCT_WORDSIFT"],
           "wordhook": os.environ["DCT_WORDHOOK"]}
@@ -829,6 +830,17 @@ def main(engine_name, only=""):
         expect(not wide, f"sideways scrolling: {wide}")
         return page
 
+    def one_edit(case, folder):
+        shutil.rmtree(folder, ignore_errors=True)  # what a try before left
+        engine.window(*DESKTOP)
+        edited = edit_cases.run(engine, case, folder, PAGE, KEEP_BLOBS)
+        found = engine.js(AXE_RUN, AXE)
+        expect(not found, f"axe after the case: {found}")
+        expect(not engine.js(WIDTHS), f"sideways scrolling at {DESKTOP[0]} px")
+        wide = at_phone_width(engine)
+        expect(not wide, f"sideways scrolling: {wide}")
+        return edited
+
     try:
         if not only:
             account("the page as first opened", lambda: first_opened(engine))
@@ -842,6 +854,21 @@ def main(engine_name, only=""):
             if page and case.timed:
                 own = re.search(r" in ([0-9.]+ m?s)\)", page.summary)
                 timings.append((case.timed, page.seconds, own.group(1) if own else "?"))
+        for number, case in enumerate(edit_cases.cases(run_native, sample_dct, stand_in_game(GAME_SIZE))):
+            if only not in case.name:
+                continue
+            if engine_name in case.not_in or case.skip:
+                print(f"skip  {case.name}: {case.not_in.get(engine_name) or case.skip}")
+                continue
+            edited = account(case.name, lambda: one_edit(case, os.path.join(work, f"edit{number}")))
+            if edited:
+                shown, seconds, milliseconds = edited
+                own = {key: re.search(r" in ([0-9.]+ m?s)\)", line) for key, line in shown["runs"].items()}
+                own = {key: found.group(1) if found else "?" for key, found in own.items()}
+                if case.timed and seconds is not None:
+                    timings.append((case.timed, seconds, own["edit-result"]))
+                if case.timed_search and milliseconds is not None:
+                    timings.append((case.timed_search, milliseconds / 1000, own["edit-found"]))
         # Else the network checks above were empty.
         if seen_page:
             print("ok    the network log saw what the page loaded")

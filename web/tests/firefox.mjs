@@ -28,7 +28,7 @@ function take(list) {
 }
 
 const KEYS = { right: 'ArrowRight', left: 'ArrowLeft', up: 'ArrowUp', down: 'ArrowDown', home: 'Home',
-  end: 'End', tab: 'Tab' };
+  end: 'End', tab: 'Tab', enter: 'Enter' };
 
 const commands = {
   open: async (url) => {
