@@ -23,7 +23,8 @@ bool starts_with_capital(std::string_view as_read) {
 Fitter::Fitter(WordStore& store, Ranking& ranking, bool keep_dropped, LetterRule rule)
     : store_(store), ranking_(ranking), keep_dropped_(keep_dropped), rule_(rule) {}
 
-void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool letters_only, bool any_letter) {
+void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool letters_only,
+                   bool any_letter) {
   if (length < MIN_WORD_LENGTH) return;
   const std::string_view as_read(text, kept);
   if (letters_only) {
@@ -33,11 +34,10 @@ void Fitter::token(const char* text, std::size_t length, std::size_t kept, bool 
     return;
   }
   // Letters beyond A to Z, spelled in A to Z by the rule.
-  if (rule_ != LetterRule::a_z && kept == length &&
-      std::any_of(as_read.begin(), as_read.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-      spell_in_a_to_z(as_read, rule_, spelling_)) {
+  int umlauts = 0;
+  if (rule_ != LetterRule::a_z && kept == length && spell_in_a_to_z(as_read, rule_, spelling_, &umlauts)) {
     ++spelled_.words;
-    spelled_.umlauts += rule_ == LetterRule::fold && has_umlaut(as_read);
+    spelled_.umlauts += rule_ == LetterRule::fold && umlauts != 0;
     if (spelling_.size() < MIN_WORD_LENGTH) return;
     if (spelling_.size() <= MAX_WORD_LENGTH)
       return word(spelling_.data(), static_cast<int>(spelling_.size()), as_read, true);
@@ -68,7 +68,9 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   unsigned char record[RECORD_BUFFER_SIZE] = {};
   pack_word(letters, length - 1, record);
   const Key key = key_of(bucket, record);
-  if (!names_.empty() && starts_with_capital(as_read) && std::binary_search(names_.begin(), names_.end(), key)) {
+  if (removal_ && removal_->removes(key)) return;
+  // The names hold no word the list writes in lower case.
+  if (!names_.empty() && std::binary_search(names_.begin(), names_.end(), key)) {
     ++left_out_.names;
     if (keep_dropped_) dropped_.names.append(as_read).push_back('\n');
     return;
@@ -84,7 +86,8 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   const bool ranked = !ranking_.empty();
   // Until its bucket is full, a word's rank is not looked at: the end tells which words the list has.
   Ranked newcomer{b.offered++, ranked && b.count == BUCKET_CAPACITY ? ranking_.find(key) : Ranking::NONE,
-                  static_cast<std::uint32_t>(b.texts.size()), 0, static_cast<std::uint16_t>(std::min<std::size_t>(as_read.size(), UINT16_MAX))};
+                  static_cast<std::uint32_t>(b.texts.size()), 0,
+                  static_cast<std::uint16_t>(std::min<std::size_t>(as_read.size(), UINT16_MAX))};
   const bool keep_text = keep_dropped_ && ranked;
   if (keep_text) b.texts.append(as_read.substr(0, newcomer.text_length));
   if (b.count < BUCKET_CAPACITY) {
@@ -105,7 +108,8 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
     for (std::uint16_t slot = 0; slot < b.count; ++slot) {
       const std::uint32_t at = keep_text ? b.text_at[slot] : 0;
       const std::uint32_t end = keep_text && slot + 1u < b.count ? b.text_at[slot + 1u] : newcomer.text_at;
-      b.heap.push_back({slot, ranking_.find(key_at(bucket, slot)), at, slot, static_cast<std::uint16_t>(end - at)});
+      b.heap.push_back(
+          {slot, ranking_.find(key_at(bucket, slot)), at, slot, static_cast<std::uint16_t>(end - at)});
     }
     std::vector<std::uint32_t>().swap(b.text_at);
     std::make_heap(b.heap.begin(), b.heap.end(), worse);
@@ -126,6 +130,13 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
   if (keep_dropped_) b.ranked_left.push_back(out);
 }
 
+bool Fitter::holds(const Key& key) const {
+  const Bucket& b = buckets_[key.bucket];
+  const auto at = std::lower_bound(b.by_key.begin(), b.by_key.end(), key,
+                                   [&](std::uint16_t slot, const Key& k) { return key_at(key.bucket, slot) < k; });
+  return at != b.by_key.end() && key_at(key.bucket, *at) == key;
+}
+
 void Fitter::finish() {
   std::vector<unsigned char> in_order;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
@@ -143,20 +154,24 @@ void Fitter::finish() {
       std::memcpy(store_.record(bucket, 0), in_order.data(), in_order.size());
     } else if (!ranking_.empty()) {
       // A bucket that never filled: the ranking learns which of its words the list has.
-      std::vector<Key> keys;
-      keys.reserve(b.by_key.size());
-      for (const std::uint16_t slot : b.by_key) keys.push_back(key_at(bucket, slot));
+      std::vector<Key> keys(b.by_key.size());
+      std::transform(b.by_key.begin(), b.by_key.end(), keys.begin(),
+                     [&](std::uint16_t slot) { return key_at(bucket, slot); });
       ranking_.mark_held(bucket, keys);
     }
     if (keep_dropped_) {
       std::sort(b.ranked_left.begin(), b.ranked_left.end(),
                 [this](const Ranked& x, const Ranked& y) { return ranks_above(x, y); });
-      for (const Ranked& r : b.ranked_left)
-        dropped_.full_bucket.append(b.texts, r.text_at, r.text_length).push_back('\n');
-      dropped_.full_bucket += b.left;
+      std::string words;
+      for (const Ranked& r : b.ranked_left) words.append(b.texts, r.text_at, r.text_length).push_back('\n');
+      words += b.left;
+      words.shrink_to_fit();
+      if (!words.empty()) dropped_.full_bucket.push_back(std::move(words));
     }
-    // Only the counts are wanted after this.
-    b = Bucket{b.offered, b.count, {}, {}, {}, {}, {}, {}};
+    // Only the counts, and the order of the words held where no ranking
+    // moved them, are wanted after this.
+    const bool moved = !b.heap.empty();
+    b = Bucket{b.offered, b.count, moved ? std::vector<std::uint16_t>{} : std::move(b.by_key), {}, {}, {}, {}, {}};
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "letters.h"
 #include "ranking.h"
+#include "removal.h"
 #include "word_store.h"
 
 namespace wordkiln {
@@ -36,7 +37,8 @@ struct Spelled {
 // each followed by a line feed, when they are asked for: by cause, those of full buckets by bucket,
 // best first, the others in the order of the list.
 struct Dropped {
-  std::string full_bucket, not_letters, duplicate, too_long, names;
+  std::vector<std::string> full_bucket;  // bucket by bucket, each as small as its words
+  std::string not_letters, duplicate, too_long, names;
 };
 
 // A word as read starts with a capital: A to Z, or one of Latin-1's (É, Ä).
@@ -61,7 +63,11 @@ class Fitter {
   // The words of the list that are names or abbreviations, in key order:
   // left out wherever they are written with a capital. Before the first token.
   void leave_out_names(std::vector<Key> names) { names_ = std::move(names); }
+  // The words never to keep. Before the first token.
+  void remove(Removal* removal) { removal_ = removal; }
   const Dropped& dropped() const { return dropped_; }
+  // After finish: whether a bucket that no ranking filled holds the word.
+  bool holds(const Key& key) const;
   // Words offered to a bucket, duplicates not counted.
   unsigned long long offered(int bucket) const { return buckets_[static_cast<std::size_t>(bucket)].offered; }
 
@@ -108,6 +114,7 @@ class Fitter {
   std::string spelling_;
   Spelled spelled_;
   std::vector<Key> names_;
+  Removal* removal_ = nullptr;
   std::vector<Bucket> buckets_ = std::vector<Bucket>(dictformat::BUCKET_COUNT);
   LeftOut left_out_;
   Dropped dropped_;

@@ -1,7 +1,9 @@
 // The intake's reading: the input a read at a time, lists in UTF-16 as UTF-8.
 #include "intake.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "cli/utf8.h"
 #include "generated/letters_data.h"
@@ -19,12 +21,18 @@ constexpr std::size_t TEXT_BYTES = 3 * READ_CHUNK + 16;
 
 struct Named {
   std::string_view name;
+  // cppcheck-suppress unusedStructMember ; read through encoding_named's find_if
   Encoding encoding;
 };
 constexpr Named ENCODINGS[] = {
-    {"utf-8", Encoding::utf8},          {"utf-16le", Encoding::utf16le},       {"utf-16be", Encoding::utf16be},
-    {"windows-1252", Encoding::windows_1252}, {"iso-8859-1", Encoding::iso_8859_1}, {"iso-8859-15", Encoding::iso_8859_15},
-    {"cp437", Encoding::cp437},         {"cp850", Encoding::cp850},
+    {"utf-8", Encoding::utf8},
+    {"utf-16le", Encoding::utf16le},
+    {"utf-16be", Encoding::utf16be},
+    {"windows-1252", Encoding::windows_1252},
+    {"iso-8859-1", Encoding::iso_8859_1},
+    {"iso-8859-15", Encoding::iso_8859_15},
+    {"cp437", Encoding::cp437},
+    {"cp850", Encoding::cp850},
 };
 
 const char32_t* table_of(Encoding encoding) {
@@ -47,9 +55,9 @@ const char32_t* table_of(Encoding encoding) {
 }  // namespace
 
 const Encoding* encoding_named(std::string_view name) {
-  for (const Named& named : ENCODINGS)
-    if (named.name == name) return &named.encoding;
-  return nullptr;
+  const auto found = std::find_if(std::begin(ENCODINGS), std::end(ENCODINGS),
+                                  [name](const Named& named) { return named.name == name; });
+  return found == std::end(ENCODINGS) ? nullptr : &found->encoding;
 }
 
 ListReader::ListReader(std::FILE* input, Encoding encoding)
@@ -58,11 +66,21 @@ ListReader::ListReader(std::FILE* input, Encoding encoding)
       raw_(new unsigned char[READ_CHUNK]),
       text_(new unsigned char[TEXT_BYTES + 1]) {}
 
+ListReader::ListReader(std::string text)
+    : input_(nullptr), whole_(std::move(text)), encoding_(Encoding::bytes) {
+  whole_.push_back('\n');
+}
+
 IntakeResult ListReader::result() const {
-  return std::ferror(input_) ? IntakeResult::read_error : IntakeResult::ok;
+  return input_ && std::ferror(input_) ? IntakeResult::read_error : IntakeResult::ok;
 }
 
 std::span<unsigned char> ListReader::next() {
+  if (!input_) {
+    if (started_ || whole_.size() <= 1) return {};
+    started_ = true;
+    return {reinterpret_cast<unsigned char*>(whole_.data()), whole_.size() - 1};
+  }
   if (utf16_) return next_utf16();
   if (ended_) return {};
   unsigned char* const text = text_.get();
@@ -92,7 +110,8 @@ std::span<unsigned char> ListReader::next() {
     }
     if (got >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) from = 3;
   }
-  if (encoding_ == Encoding::automatic && !found_1252_ && !utf8_so_far(text + from, got - from)) found_1252_ = true;
+  if (encoding_ == Encoding::automatic && !found_1252_ && !utf8_so_far(text + from, got - from))
+    found_1252_ = true;
   if (found_1252_ || table_of(encoding_)) {
     std::memcpy(raw_.get(), text + from, got - from);
     const std::span<unsigned char> made = from_single_bytes(raw_.get(), got - from);
@@ -105,7 +124,9 @@ std::span<unsigned char> ListReader::next() {
 }
 
 bool ListReader::utf8_so_far(const unsigned char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
+  // Once a character beyond ASCII was read as UTF-8, nothing after it can
+  // make the list Windows-1252.
+  for (std::size_t i = 0; i < size && !beyond_ascii_; ++i) {
     const unsigned char byte = bytes[i];
     if (continuing_ > 0) {
       if (byte < low_ || byte > high_) return beyond_ascii_;
@@ -199,17 +220,40 @@ std::span<unsigned char> ListReader::next_utf16() {
   return {text, static_cast<std::size_t>(out - text)};
 }
 
-IntakeResult collect_words(ListReader& reader, WordStore& store, Skipped& skipped) {
-  return scan_tokens(reader, false, [&](const Token& token) {
-    ++skipped.tokens;
-    const int letter = LETTER_CODES.code[static_cast<unsigned char>(token.text[0])];
-    if (token.length >= MIN_WORD_LENGTH && token.length <= MAX_WORD_LENGTH && letter >= 0) {
-      keep_word(store, token.text, static_cast<int>(token.length), letter);
-    } else if (token.length >= MIN_WORD_LENGTH) {
-      skipped.not_letters += !token.letters && token.any_letter;
-      skipped.too_long += token.letters;
+std::string words_of_dictionary(const unsigned char* bytes) {
+  std::string words;
+  const unsigned char* record = bytes + WORDS_OFFSET;
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    const int length = bucket_length(bucket);
+    const unsigned count = bytes[COUNTS_OFFSET + 2 * bucket] |
+                           (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
+    for (unsigned k = 0; k < count; ++k, record += record_size(length)) {
+      char text[TEXT_BUFFER_SIZE];
+      unpack_word(record, length - 1, text);
+      words.append(1, static_cast<char>('A' + bucket_letter(bucket))).append(text).push_back('\n');
     }
-  });
+  }
+  return words;
+}
+
+void PlainIntake::operator()(const Token& token) const {
+  ++skipped.tokens;
+  const int letter = LETTER_CODES.code[static_cast<unsigned char>(token.text[0])];
+  if (token.length >= MIN_WORD_LENGTH && token.length <= MAX_WORD_LENGTH && letter >= 0) {
+    if (removal && token.letters) {
+      unsigned char record[RECORD_BUFFER_SIZE] = {};
+      pack_word(token.text, static_cast<int>(token.length) - 1, record);
+      if (removal->removes(key_of(bucket_index(static_cast<int>(token.length), letter), record))) return;
+    }
+    keep_word(store, token.text, static_cast<int>(token.length), letter);
+  } else if (token.length >= MIN_WORD_LENGTH) {
+    skipped.not_letters += !token.letters && token.any_letter;
+    skipped.too_long += token.letters;
+  }
+}
+
+IntakeResult collect_words(ListReader& reader, WordStore& store, Skipped& skipped, Removal* removal) {
+  return scan_tokens(reader, false, PlainIntake{store, skipped, removal});
 }
 
 }  // namespace wordkiln

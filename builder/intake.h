@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "removal.h"
 #include "word_store.h"
 
 namespace wordkiln {
@@ -23,10 +24,10 @@ inline constexpr std::size_t READ_CHUNK = 1 << 16;
 
 // How a list's bytes are read.
 enum class Encoding {
-  bytes,         // as they are, but for the byte-order marks below: the plain run's reading
-  automatic,     // UTF-16 by its byte-order mark, else UTF-8; a list whose first character beyond
-                 // ASCII is no UTF-8 is read as Windows-1252, as Windows saves "ANSI"
-  utf8,          // UTF-8, bytes that are no UTF-8 as they are
+  bytes,      // as they are, but for the byte-order marks below: the plain run's reading
+  automatic,  // UTF-16 by its byte-order mark, else UTF-8; a list whose first character beyond
+              // ASCII is no UTF-8 is read as Windows-1252, as Windows saves "ANSI"
+  utf8,       // UTF-8, bytes that are no UTF-8 as they are
   utf16le,
   utf16be,
   windows_1252,
@@ -49,6 +50,8 @@ const Encoding* encoding_named(std::string_view name);
 class ListReader {
  public:
   explicit ListReader(std::FILE* input, Encoding encoding = Encoding::bytes);
+  // Text already in memory, read as it is, in one piece.
+  explicit ListReader(std::string text);
   // The next bytes of text, at most three times READ_CHUNK and 16 more; the
   // byte after them may be written over. Empty at the end of the input.
   std::span<unsigned char> next();
@@ -62,16 +65,17 @@ class ListReader {
   bool utf8_so_far(const unsigned char* bytes, std::size_t size);
   unsigned char* put_unit(unsigned unit, unsigned char* out);
   std::FILE* input_;
+  std::string whole_;  // the text in memory, with a byte to spare
   Encoding encoding_;
   std::unique_ptr<unsigned char[]> raw_, text_;
   std::size_t raw_size_ = 0;  // UTF-16 bytes read and not yet decoded
   bool started_ = false, ended_ = false, finished_ = false, utf16_ = false, big_endian_ = false;
   bool found_1252_ = false;
-  bool beyond_ascii_ = false;  // a character beyond ASCII was read, as UTF-8
-  int continuing_ = 0;         // bytes of a UTF-8 sequence still to come
+  bool beyond_ascii_ = false;               // a character beyond ASCII was read, as UTF-8
+  int continuing_ = 0;                      // bytes of a UTF-8 sequence still to come
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
-  int odd_byte_ = -1;       // the first byte of a code unit that the next read ends
-  unsigned surrogate_ = 0;  // a high surrogate that waits for its low one
+  int odd_byte_ = -1;                       // the first byte of a code unit that the next read ends
+  unsigned surrogate_ = 0;                  // a high surrogate that waits for its low one
 };
 
 // A token: the bytes between separators (space, CR, LF), whole or its first
@@ -79,8 +83,8 @@ class ListReader {
 struct Token {
   const char* text;
   std::size_t length;
-  bool letters;     // every byte is an ASCII letter
-  bool any_letter;  // some byte is
+  bool letters;      // every byte is an ASCII letter
+  bool any_letter;   // some byte is
   std::size_t kept;  // bytes of it in text: all, but of a long token that a read cut
 };
 
@@ -143,8 +147,8 @@ IntakeResult scan_tokens(ListReader& reader, bool whole, Take&& take) {
         if (!open) cut.clear(), carried = {nullptr, 0, true, false, 0}, open = true;
         cut.append(reinterpret_cast<const char*>(at),
                    whole ? length : std::min(length, KEPT - std::min(cut.size(), KEPT)));
-        carried = {cut.data(), carried.length + length, carried.letters && letters,
-                   carried.any_letter || any, cut.size()};
+        carried = {cut.data(), carried.length + length, carried.letters && letters, carried.any_letter || any,
+                   cut.size()};
         if (stop != end) take(carried), open = false;
       }
       at = stop;
@@ -170,6 +174,18 @@ IntakeResult scan_tokens(std::FILE* input, bool whole, Take&& take) {
 
 // The plain intake: every token of 2 to 15 bytes that starts with an ASCII
 // letter goes to its bucket, in input order.
-IntakeResult collect_words(ListReader& reader, WordStore& store, Skipped& skipped);
+// The plain intake of one token; words of removal are never kept.
+struct PlainIntake {
+  WordStore& store;
+  Skipped& skipped;
+  Removal* removal = nullptr;
+  void operator()(const Token& token) const;
+};
+
+IntakeResult collect_words(ListReader& reader, WordStore& store, Skipped& skipped,
+                           Removal* removal = nullptr);
+
+// The words of a dictionary that is_dictionary found whole, one a line, in its order.
+std::string words_of_dictionary(const unsigned char* bytes);
 
 }  // namespace wordkiln

@@ -2,6 +2,7 @@
 #include "letters.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dictformat/dictformat.h"
 #include "generated/letters_data.h"
@@ -35,13 +36,14 @@ long next_point(std::string_view word, std::size_t& at) {
 const letters_data::Spelling* spelling_of(long point) {
   const letters_data::Spelling* const end = letters_data::SPELLINGS + letters_data::SPELLING_COUNT;
   const letters_data::Spelling* found = std::lower_bound(
-      letters_data::SPELLINGS, end, point, [](const letters_data::Spelling& s, long p) { return s.point < static_cast<char32_t>(p); });
+      letters_data::SPELLINGS, end, point,
+      [](const letters_data::Spelling& s, long p) { return s.point < static_cast<char32_t>(p); });
   return found != end && found->point == static_cast<char32_t>(point) ? found : nullptr;
 }
 
 }  // namespace
 
-bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled) {
+bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled, int* umlauts) {
   spelled.clear();
   for (std::size_t at = 0; at < word.size();) {
     const long point = next_point(word, at);
@@ -64,6 +66,7 @@ bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelle
     const letters_data::Spelling* spelling = spelling_of(point);
     if (!spelling) return false;
     spelled += rule == LetterRule::german ? spelling->german : spelling->fold;
+    if (umlauts && std::strcmp(spelling->german, spelling->fold) != 0) ++*umlauts;
   }
   return true;
 }
@@ -81,17 +84,5 @@ bool holds_letter(std::string_view word) {
   return false;
 }
 
-bool has_umlaut(std::string_view word) {
-  for (std::size_t at = 0; at < word.size();) {
-    const long point = next_point(word, at);
-    if (point < 0) {
-      ++at;
-      continue;
-    }
-    if (point == 0xC4 || point == 0xD6 || point == 0xDC || point == 0xE4 || point == 0xF6 || point == 0xFC)
-      return true;
-  }
-  return false;
-}
 
 }  // namespace wordkiln

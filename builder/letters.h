@@ -7,7 +7,8 @@
 namespace wordkiln {
 
 enum class LetterRule {
-  fold,    // marks dropped (É as E), ligatures and ß written out (Œ as OE, ß as SS), strokes as their base (Ø as O)
+  fold,  // marks dropped (É as E), ligatures and ß written out (Œ as OE, ß as SS), strokes as their base (Ø
+         // as O)
   german,  // the same, and Ä, Ö, Ü as AE, OE, UE
   a_z,     // a letter beyond A to Z leaves the word out
 };
@@ -15,12 +16,11 @@ enum class LetterRule {
 // The word (UTF-8) in upper-case A to Z by the rule, into spelled; false
 // when it holds anything but letters (an apostrophe, a digit, a letter the
 // rule does not write), or bytes that are no UTF-8.
-bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled);
+// umlauts, when given, counts the letters German spells otherwise (Ä, Ö, Ü).
+bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelled, int* umlauts = nullptr);
 
 // Whether the word holds a letter beyond A to Z that the table knows.
 bool holds_letter(std::string_view word);
 
-// Whether the word holds Ä, Ö or Ü (either case), which German writes otherwise.
-bool has_umlaut(std::string_view word);
 
 }  // namespace wordkiln

@@ -45,7 +45,8 @@ std::string why_no_words(const FitCounts& counts, const ListHead& head) {
   if (counts.not_letters != 0)
     why.append(" ")
         .append(std::to_string(counts.not_letters))
-        .append(" not letters only (only A to Z count: no apostrophe, hyphen, digit or accent)");
+        .append(counts.spelled ? " not letters only (no apostrophe, hyphen or digit counts)"
+                               : " not letters only (only A to Z count: no apostrophe, hyphen, digit or accent)");
   if (counts.not_letters != 0 && counts.too_long != 0) why.append(",");
   if (counts.too_long != 0)
     why.append(" ").append(std::to_string(counts.too_long)).append(" longer than 15 letters");
@@ -67,7 +68,8 @@ std::string unranked_hint(bool any_full_bucket, bool ranked, bool english) {
   if (!any_full_bucket || ranked) return "";
   return "Each full bucket kept the first " + std::to_string(BUCKET_CAPACITY) +
          " words of the list, in its order (of an alphabetical list, the start of the alphabet): " +
-         (english ? "--english or --rank FILE keeps" : "--rank FILE, with a list of its words by how common they are, keeps") +
+         (english ? "--english or --rank FILE keeps"
+                  : "--rank FILE, with a list of its words by how common they are, keeps") +
          " the most common words instead.\n";
 }
 

@@ -27,6 +27,7 @@ struct FitCounts {
   unsigned long long written = 0;
   unsigned long long not_letters = 0;
   unsigned long long too_long = 0;
+  bool spelled = false;  // letters beyond A to Z were spelled in A to Z: an accent is no fault
 };
 
 // The separator the list most likely meant ("tabs", "commas",

@@ -1,11 +1,12 @@
 // Wordkiln: turns a plain word list into the game's packed dictionary file.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,64 +122,85 @@ bool report_words(Told& told, const WordStore& in, const WordsWritten& written) 
   return false;
 }
 
-enum Option { FIT, ENGLISH, RANK, DROPPED, LETTERS, ENCODING, KEEP_NAMES, SUMMARY, FORCE, HELP, VERSION };
+enum Option {
+  FIT,
+  ENGLISH,
+  RANK,
+  DROPPED,
+  LETTERS,
+  ENCODING,
+  KEEP_NAMES,
+  ADD,
+  REMOVE,
+  SUMMARY,
+  FORCE,
+  HELP,
+  VERSION
+};
 constexpr cli::KnownOption OPTIONS[] = {
-    {"fit", false},      {"english", false}, {"rank", true},   {"dropped", true}, {"letters", true},
-    {"encoding", true},  {"keep-names", false}, {"summary", true},  {"force", false}, {"help", false},   {"version", false}};
+    {"fit", false},     {"english", false},    {"rank", true},    {"dropped", true}, {"letters", true},
+    {"encoding", true}, {"keep-names", false}, {"add", true},     {"remove", true},  {"summary", true},
+    {"force", false},   {"help", false},       {"version", false}};
 
 void report_usage(const char* name) {
   cli::report(
       "Usage: %s [--fit] [--english] [--rank FILE]... [--dropped FILE] [--letters RULE] [--encoding NAME] "
-      "[--keep-names] [--summary FILE] [--force] [--help] [--version] [--] input.txt output.dct\n",
+      "[--keep-names] [--add FILE]... [--remove FILE]... [--summary FILE] [--force] [--help] [--version] "
+      "[--] input.txt output.dct\n",
       name);
 }
 
 void print_help(const char* name) {
   // Built whole: the name may be as long as a path can be.
-  const std::string text = "Usage: " + std::string(name) +
-                           " [OPTION]... input.txt output.dct\n"
-                           "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
-                           "\n"
-                           "  --fit             make the best dictionary the game can hold: leave out the\n"
-                           "                    words it cannot hold, keep each word once and each full\n"
-                           "                    bucket's best 2000 words, in the order of the list; a\n"
-                           "                    repeat of a word a full bucket left out is left out again\n"
-                           "  --english         with --fit: the best words are the most common English\n"
-                           "                    words (built in, from SCOWL); ranks as a --rank FILE\n"
-                           "                    would at its place: use it for a list in English\n"
-                           "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
-                           "                    (one word a line, best first; or a word and a number,\n"
-                           "                    highest best); each more --rank FILE or --english\n"
-                           "                    breaks the ties that the ones before it leave\n"
-                           "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
-                           "                    by cause: full buckets (bucket by bucket, best first), not\n"
-                           "                    letters only, duplicates, longer than 15 letters\n"
-                           "  --letters RULE    with --fit: how a letter beyond A to Z is written in the\n"
-                           "                    game's A to Z: fold (the default) drops its marks, as\n"
-                           "                    French, Spanish, Italian and Portuguese players do (E for\n"
-                           "                    E with an accent, C for C with a cedilla, SS for sharp s,\n"
-                           "                    OE and AE for the ligatures); german does the same and\n"
-                           "                    writes A, O, U with umlauts as AE, OE, UE; a-z leaves\n"
-                           "                    such a word out\n"
-                           "  --encoding NAME   with --fit: the list's encoding: utf-8, utf-16le,\n"
-                           "                    utf-16be, windows-1252, iso-8859-1, iso-8859-15, or the\n"
-                           "                    DOS code pages cp437 and cp850; without it, UTF-16 is\n"
-                           "                    known by its byte-order mark, and a list that is not\n"
-                           "                    UTF-8 is read as windows-1252 (Notepad's \"ANSI\")\n"
-                           "  --keep-names      with --english: keep the words the list writes only with a\n"
-                           "                    capital (Aaron, IBM) while it has words in lower case too;\n"
-                           "                    without it they are left out as names and abbreviations,\n"
-                           "                    which word games do not take (Turkey stays: turkey is there)\n"
-                           "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
-                           "                    (words kept and left out, by cause and bucket, rank\n"
-                           "                    files and their matches, warnings, errors)\n"
-                           "  --force           write the dictionary over output.dct even when it is no\n"
-                           "                    dictionary (without it, a word list or a program there is\n"
-                           "                    left as it is: the two names may be swapped)\n"
-                           "  --help            show this help and end\n"
-                           "  --version         show the program's version and end\n"
-                           "  --                end the options: every argument after it is a path,\n"
-                           "                    whatever it starts with\n";
+  const std::string text =
+      "Usage: " + std::string(name) +
+      " [OPTION]... input.txt output.dct\n"
+      "Makes the packed dictionary file of the DOS game SCRABBLE.EXE from a word list.\n"
+      "\n"
+      "  --fit             make the best dictionary the game can hold: leave out the\n"
+      "                    words it cannot hold, keep each word once and each full\n"
+      "                    bucket's best 2000 words, in the order of the list; a\n"
+      "                    repeat of a word a full bucket left out is left out again\n"
+      "  --english         with --fit: the best words are the most common English\n"
+      "                    words (built in, from SCOWL); ranks as a --rank FILE\n"
+      "                    would at its place: use it for a list in English\n"
+      "  --rank FILE       with --fit: the best words are those FILE ranks highest\n"
+      "                    (one word a line, best first; or a word and a number,\n"
+      "                    highest best); each more --rank FILE or --english\n"
+      "                    breaks the ties that the ones before it leave\n"
+      "  --dropped FILE    with --fit: write every word left out to FILE, one a line,\n"
+      "                    by cause: full buckets (bucket by bucket, best first), not\n"
+      "                    letters only, duplicates, longer than 15 letters\n"
+      "  --letters RULE    with --fit: how a letter beyond A to Z is written in the\n"
+      "                    game's A to Z: fold (the default) drops its marks, as\n"
+      "                    French, Spanish, Italian and Portuguese players do (E for\n"
+      "                    E with an accent, C for C with a cedilla, SS for sharp s,\n"
+      "                    OE and AE for the ligatures); german does the same and\n"
+      "                    writes A, O, U with umlauts as AE, OE, UE; a-z leaves\n"
+      "                    such a word out\n"
+      "  --encoding NAME   with --fit: the list's encoding: utf-8, utf-16le,\n"
+      "                    utf-16be, windows-1252, iso-8859-1, iso-8859-15, or the\n"
+      "                    DOS code pages cp437 and cp850; without it, UTF-16 is\n"
+      "                    known by its byte-order mark, and a list that is not\n"
+      "                    UTF-8 is read as windows-1252 (Notepad's \"ANSI\")\n"
+      "  --keep-names      with --english: keep the words the list writes only with a\n"
+      "                    capital (Aaron, IBM) while it has words in lower case too;\n"
+      "                    without it they are left out as names and abbreviations,\n"
+      "                    which word games do not take (Turkey stays: turkey is there)\n"
+      "  --add FILE        the words of FILE too, after the list's: a word list or a\n"
+      "                    dictionary; any number of them\n"
+      "  --remove FILE     never keep a word of FILE, a word list or a dictionary,\n"
+      "                    whatever file holds it; any number of them\n"
+      "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
+      "                    (words kept and left out, by cause and bucket, rank\n"
+      "                    files and their matches, warnings, errors)\n"
+      "  --force           write the dictionary over output.dct even when it is no\n"
+      "                    dictionary (without it, a word list or a program there is\n"
+      "                    left as it is: the two names may be swapped)\n"
+      "  --help            show this help and end\n"
+      "  --version         show the program's version and end\n"
+      "  --                end the options: every argument after it is a path,\n"
+      "                    whatever it starts with\n";
   cli::output(text.c_str());
 }
 
@@ -192,15 +214,15 @@ struct Request {
   LetterRule letters = LetterRule::fold;
   Encoding encoding = Encoding::automatic;
   bool keep_names = false;
+  std::vector<const char*> added, removed;
   bool force = false;
 };
 
 // A value an option takes, by its name; false after the message.
 bool read_letter_rule(std::string_view value, LetterRule& rule) {
-  if (value == "fold") return rule = LetterRule::fold, true;
-  if (value == "german") return rule = LetterRule::german, true;
-  if (value == "a-z") return rule = LetterRule::a_z, true;
-  return false;
+  const bool known = value == "fold" || value == "german" || value == "a-z";
+  if (known) rule = value == "fold" ? LetterRule::fold : value == "german" ? LetterRule::german : LetterRule::a_z;
+  return known;
 }
 
 // The options and the paths; nothing, after its message, when the
@@ -255,7 +277,8 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status, Tol
           request.encoding = *encoding;
         } else {
           cli::report(
-              "%s: --encoding takes utf-8, utf-16le, utf-16be, windows-1252, iso-8859-1, iso-8859-15, cp437 or "
+              "%s: --encoding takes utf-8, utf-16le, utf-16be, windows-1252, iso-8859-1, iso-8859-15, cp437 "
+              "or "
               "cp850, not %s\n",
               name, option.value.data());
           report_usage(name);
@@ -265,6 +288,12 @@ std::optional<Request> read_command_line(int argc, char** argv, int& status, Tol
         break;
       case KEEP_NAMES:
         request.keep_names = true;
+        break;
+      case ADD:
+        request.added.push_back(option.value.data());
+        break;
+      case REMOVE:
+        request.removed.push_back(option.value.data());
         break;
       case SUMMARY:
         told.summary_path = option.value.data();
@@ -355,6 +384,114 @@ void report_list(Told& told, const char* input, const FitCounts& counts, const L
         .count("too_long", counts.too_long);
 }
 
+// The words of a dictionary given where a list goes, read from the file:
+// nothing when it is no whole dictionary (or cannot be read twice, as a
+// pipe cannot), and the file back at its start.
+std::optional<std::string> dictionary_words(std::FILE* input) {
+  if (!cli::identify_stream(input).regular || !cli::can_seek(input) || !cli::seek(input, 0, SEEK_END))
+    return {};
+  const long long size = cli::tell(input);
+  std::optional<std::string> words;
+  unsigned char head[dictformat::TOTAL_OFFSET];
+  if (size >= dictformat::WORDS_OFFSET && cli::seek(input, 0, SEEK_SET) &&
+      std::fread(head, 1, sizeof head, input) == sizeof head &&
+      std::all_of(head, head + sizeof head, [](unsigned char b) { return b == 0; })) {
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (cli::seek(input, 0, SEEK_SET) && std::fread(bytes.data(), 1, bytes.size(), input) == bytes.size() &&
+        dictformat::is_dictionary(bytes.data(), bytes.size()))
+      words = words_of_dictionary(bytes.data());
+  }
+  std::clearerr(input);
+  cli::seek(input, 0, SEEK_SET);
+  return words;
+}
+
+// A word of the list as a key, its letters spelled in A to Z by the rule;
+// nothing for a token that is no word of 2 to 15 letters.
+std::optional<Key> key_of_token(const Token& token, LetterRule rule, std::string& spelled) {
+  const std::string_view as_read(token.text, token.kept);
+  if (token.letters) {
+    spelled.assign(as_read);
+  } else if (rule == LetterRule::a_z || token.kept != token.length ||
+             !spell_in_a_to_z(as_read, rule, spelled)) {
+    return {};
+  }
+  if (spelled.size() < dictformat::MIN_WORD_LENGTH || spelled.size() > dictformat::MAX_WORD_LENGTH) return {};
+  unsigned char record[dictformat::RECORD_BUFFER_SIZE] = {};
+  dictformat::pack_word(spelled.data(), static_cast<int>(spelled.size()) - 1, record);
+  return key_of(
+      dictformat::bucket_index(static_cast<int>(spelled.size()), dictformat::letter_code(spelled[0])),
+      record);
+}
+
+// The word of a key, in capitals.
+std::string word_of(const Key& key) {
+  unsigned char record[dictformat::MAX_RECORD_SIZE];
+  dictformat::store_big_endian(reinterpret_cast<char*>(record), key.head);
+  record[8] = key.tail;
+  char text[dictformat::TEXT_BUFFER_SIZE];
+  dictformat::unpack_word(record, dictformat::bucket_length(key.bucket) - 1, text);
+  return static_cast<char>('A' + dictformat::bucket_letter(key.bucket)) + std::string(text);
+}
+
+// Hands every token of the list or dictionary at path to take, and says how
+// many words it held; false after the message of a file that cannot be read.
+template <class Take>
+bool read_word_file(Told& told, const char* path, const char* what, const char* id, const Request& request,
+                    unsigned long long& words, Take&& take) {
+  std::FILE* file = cli::open_file(path, "rb");
+  if (!file) {
+    const int error = errno;
+    cli::report("Error opening %s %s: %s\n", what, path, std::strerror(error));
+    told.error(id).text("path", path).text("reason", std::strerror(error));
+    return false;
+  }
+  std::optional<std::string> dictionary = dictionary_words(file);
+  std::optional<ListReader> reader;
+  if (dictionary)
+    reader.emplace(std::move(*dictionary));
+  else
+    reader.emplace(file, request.fit ? request.encoding : Encoding::bytes);
+  std::string spelled;
+  const IntakeResult result = scan_tokens(*reader, false, [&](const Token& token) {
+    words += key_of_token(token, request.letters, spelled).has_value();
+    take(token);
+  });
+  const int error = errno;
+  std::fclose(file);
+  if (result == IntakeResult::ok) return true;
+  cli::report("Error reading %s %s: %s\n", what, path, std::strerror(error));
+  told.error(id).text("path", path).text("reason", std::strerror(error));
+  return false;
+}
+
+// What --add and --remove did: each file's words, the words removed, and
+// those to remove that no input held.
+void report_edits(Told& told, const Request& request, const std::vector<unsigned long long>& added,
+                  const std::vector<unsigned long long>& removed, const Removal& removal) {
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    cli::report("Words added from %s: %llu\n", request.added[i], added[i]);
+    told.line("added").count("index", i).text("name", request.added[i]).count("words", added[i]);
+  }
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    cli::report("Words to remove from %s: %llu\n", request.removed[i], removed[i]);
+    told.line("removal").count("index", i).text("name", request.removed[i]).count("words", removed[i]);
+  }
+  if (request.removed.empty()) return;
+  const std::vector<Key> absent = removal.not_found();
+  cli::report("Words removed: %llu\n", removal.removed());
+  told.line("removed").count("words", removal.removed()).count("in_no_input", absent.size());
+  if (absent.empty()) return;
+  std::string shown;
+  for (std::size_t i = 0; i < absent.size(); ++i) {
+    const std::string word = word_of(absent[i]);
+    told.line("not_removed").text("word", word);
+    if (i < 20) shown.append(i ? ", " : "").append(word);
+  }
+  if (absent.size() > 20) shown.append(" and ").append(std::to_string(absent.size() - 20)).append(" more");
+  cli::report("Of the words to remove, %llu were in no input: %s\n", static_cast<unsigned long long>(absent.size()), shown.c_str());
+}
+
 // The words the list writes only with a capital while it has words in lower
 // case too (Aaron, IBM; not Turkey beside turkey), in key order: a first
 // reading of the whole list.
@@ -365,38 +502,47 @@ std::vector<Key> names_in(ListReader& reader, LetterRule rule) {
     const std::string_view as_read(token.text, token.kept);
     if (token.letters) {
       spelled.assign(as_read);
-    } else if (rule == LetterRule::a_z || token.kept != token.length || !spell_in_a_to_z(as_read, rule, spelled)) {
+    } else if (rule == LetterRule::a_z || token.kept != token.length ||
+               !spell_in_a_to_z(as_read, rule, spelled)) {
       return;
     }
     if (spelled.size() < dictformat::MIN_WORD_LENGTH || spelled.size() > dictformat::MAX_WORD_LENGTH) return;
     unsigned char record[dictformat::RECORD_BUFFER_SIZE] = {};
     dictformat::pack_word(spelled.data(), static_cast<int>(spelled.size()) - 1, record);
-    const int bucket = dictformat::bucket_index(static_cast<int>(spelled.size()), dictformat::letter_code(spelled[0]));
+    const int bucket =
+        dictformat::bucket_index(static_cast<int>(spelled.size()), dictformat::letter_code(spelled[0]));
     (starts_with_capital(as_read) ? capitals : lower).push_back(key_of(bucket, record));
   };
-  if (scan_tokens(reader, false, add) != IntakeResult::ok || lower.empty()) return {};
+  const IntakeResult read = scan_tokens(reader, false, add);
+  // A list of capitals alone has no names: every word is written so.
+  // cppcheck-suppress knownConditionTrueFalse ; add fills lower
+  if (read != IntakeResult::ok || lower.empty()) return {};
   for (std::vector<Key>* keys : {&capitals, &lower}) {
     std::sort(keys->begin(), keys->end());
     keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
   }
   std::vector<Key> names;
-  std::set_difference(capitals.begin(), capitals.end(), lower.begin(), lower.end(), std::back_inserter(names));
+  std::set_difference(capitals.begin(), capitals.end(), lower.begin(), lower.end(),
+                      std::back_inserter(names));
   return names;
 }
 
 // Most of the commonest English words (the first tier of the built-in
 // ranking) are among the words kept: the list is English.
-bool looks_english(const WordStore& kept) {
+bool looks_english(const Request& request, const Fitter& fitter, Ranking& ranking) {
+  const auto english = std::find(request.ranks.begin(), request.ranks.end(), nullptr);
+  if (english != request.ranks.end()) {
+    // The English ranking knows its own words the list has.
+    const auto [common, found] = ranking.best_of(static_cast<std::uint32_t>(english - request.ranks.begin()));
+    return 2 * found >= common;
+  }
   int common = 0, found = 0;
-  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
-    const auto size = static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
     for_each_english_word(bucket, [&](const unsigned char* record, int tier) {
       if (tier != 1) return;
       ++common;
-      for (std::size_t k = 0; k < kept.packed[bucket]; ++k)
-        if (std::memcmp(kept.records_of(bucket) + k * size, record, size) == 0) return static_cast<void>(++found);
+      found += fitter.holds(key_of(bucket, record));
     });
-  }
   return 2 * found >= common;
 }
 
@@ -423,9 +569,10 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       "letters\n",
       out.full_bucket, out.not_letters, out.duplicate, out.too_long);
   if (out.names != 0)
-    cli::report("Words left out as names or abbreviations, written only with a capital: %llu (--keep-names keeps "
-                "them)\n",
-                out.names);
+    cli::report(
+        "Words left out as names or abbreviations, written only with a capital: %llu (--keep-names keeps "
+        "them)\n",
+        out.names);
   told.line("left_out")
       .count("full_bucket", out.full_bucket)
       .count("not_letters", out.not_letters)
@@ -434,9 +581,10 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       .count("names", out.names);
   const Spelled& spelled = fitter.spelled();
   if (spelled.words != 0) {
-    cli::report("Words spelled in A to Z: %llu, of them %llu repeats of a word already in the list, %llu longer "
-                "than 15 letters\n",
-                spelled.words, spelled.repeats, spelled.too_long);
+    cli::report(
+        "Words spelled in A to Z: %llu, of them %llu repeats of a word already in the list, %llu longer "
+        "than 15 letters\n",
+        spelled.words, spelled.repeats, spelled.too_long);
     told.line("spelled")
         .text("rule", request.letters == LetterRule::german ? "german" : "fold")
         .count("words", spelled.words)
@@ -446,18 +594,22 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
   // Many words of the list hold letters that German writes otherwise.
   if (spelled.umlauts >= 10 && spelled.umlauts * 50 >= written) {
     cli::report(
-        "Warning: %llu words hold an A, O or U with an umlaut, spelled here as A, O and U; German spells them "
+        "Warning: %llu words hold an A, O or U with an umlaut, spelled here as A, O and U; German spells "
+        "them "
         "AE, OE and UE, and --letters german writes them so.\n",
         spelled.umlauts);
     told.warning("umlauts").count("words", spelled.umlauts);
   }
-  const bool english = looks_english(store);
   const bool english_ranked =
       std::find(request.ranks.begin(), request.ranks.end(), nullptr) != request.ranks.end();
+  // Only the advice below asks whether the list is English.
+  const bool english =
+      (english_ranked || (any_full && request.ranks.empty())) && looks_english(request, fitter, ranking);
   if (english_ranked && !english) {
     cli::report(
         "Warning: the list does not look English: few of the commonest English words are in it, so --english "
-        "kept little of what a player of its language would keep. --rank FILE, with a list of its words by how "
+        "kept little of what a player of its language would keep. --rank FILE, with a list of its words by "
+        "how "
         "common they are, does that.\n");
     told.warning("not_english");
   }
@@ -482,7 +634,8 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       told.warning("source_unmatched").count("index", i);
     }
   }
-  report_list(told, request.input, {written, out.not_letters, out.too_long}, head);
+  report_list(told, request.input, {written, out.not_letters, out.too_long, request.letters != LetterRule::a_z},
+              head);
 }
 
 // The list's first bytes, where they can be read twice (not from a pipe),
@@ -515,8 +668,9 @@ bool refuse_rank_file(Told& told, const Request& request, const cli::FileIdentit
 }
 
 bool write_dropped(Told& told, cli::Output& file_to_write, const Dropped& dropped) {
-  const int error = file_to_write.write_whole(
-      {dropped.full_bucket, dropped.not_letters, dropped.duplicate, dropped.too_long, dropped.names});
+  std::vector<std::string_view> parts(dropped.full_bucket.begin(), dropped.full_bucket.end());
+  parts.insert(parts.end(), {dropped.not_letters, dropped.duplicate, dropped.too_long, dropped.names});
+  const int error = file_to_write.write_whole(parts);
   if (error == 0) return true;
   told.system_error("Error writing dropped-words file", "write_dropped", error);
   return false;
@@ -633,13 +787,30 @@ int run(int argc, char** argv, Told& told) {
     std::fclose(input);
     return 1;
   }
+  // The words never to keep, from every file of --remove, before the list.
+  Removal removal;
+  std::vector<unsigned long long> added_words, removed_words;
+  for (const char* path : request->removed) {
+    unsigned long long words = 0;
+    std::string spelled;
+    if (!read_word_file(told, path, "list of words to remove", "read_removed", *request, words,
+                        [&](const Token& token) {
+                          if (const std::optional<Key> key = key_of_token(token, request->letters, spelled))
+                            removal.add(*key);
+                        }))
+      return 1;
+    removed_words.push_back(words);
+  }
+  removal.seal();
   // Only a fitting needs one; it takes storage of its own.
   static std::optional<Fitter> fitter;
   if (request->fit) fitter.emplace(store, ranking, request->dropped != nullptr, request->letters);
-  const bool english = std::find(request->ranks.begin(), request->ranks.end(), nullptr) != request->ranks.end();
+  const bool english =
+      std::find(request->ranks.begin(), request->ranks.end(), nullptr) != request->ranks.end();
   // Names are told from the whole list: it is read twice, where it can be.
   bool names_told = false;
   if (english && !request->keep_names && cli::identify_stream(input).regular && cli::can_seek(input)) {
+    // (A dictionary holds capitals alone, so none of its words is taken for a name.)
     ListReader first(input, request->encoding);
     fitter->leave_out_names(names_in(first, request->letters));
     names_told = true;
@@ -655,23 +826,64 @@ int run(int argc, char** argv, Told& told) {
         "once. Give it as a file to leave them out.\n");
     told.warning("names_not_told");
   }
-  ListReader reader(input, request->fit ? request->encoding : Encoding::bytes);
-  const IntakeResult intake =
-      request->fit ? scan_tokens(reader, request->dropped != nullptr,
-                                 [](const Token& token) {
-                                   fitter->token(token.text, token.length, token.kept, token.letters, token.any_letter);
-                                 })
-                   : collect_words(reader, store, skipped);
+  // A dictionary as the list: its words, in its order.
+  std::optional<std::string> dictionary_list = dictionary_words(input);
+  std::optional<ListReader> reader;
+  if (dictionary_list)
+    reader.emplace(std::move(*dictionary_list));
+  else
+    reader.emplace(input, request->fit ? request->encoding : Encoding::bytes);
+  Removal* const removing = removal.empty() ? nullptr : &removal;
+  if (request->fit) fitter->remove(removing);
+  const bool whole = request->dropped != nullptr;
+  const auto take = [&](const Token& token) {
+    if (request->fit)
+      fitter->token(token.text, token.length, token.kept, token.letters, token.any_letter);
+    else
+      PlainIntake{store, skipped, removing}(token);
+  };
+  const IntakeResult intake = scan_tokens(*reader, whole, take);
   const int read_error = errno;
   std::fclose(input);
   if (intake == IntakeResult::read_error) {
     told.system_error("Error reading input file", "read_input", read_error);
     return 1;
   }
+  // The words added come after the list's, in the order given. A word the
+  // dictionary holds already is not added again: a fitting tells repeats
+  // itself, a plain run by the words its store holds.
+  // Each bucket's words held, sorted when an added word first needs them.
+  std::vector<std::vector<Key>> held(dictformat::BUCKET_COUNT);
+  std::vector<bool> sorted(dictformat::BUCKET_COUNT, false);
+  std::set<Key> added;
+  std::string spelled;
+  const auto add = [&](const Token& token) {
+    if (!request->fit) {
+      const std::optional<Key> key = token.letters ? key_of_token(token, LetterRule::a_z, spelled) : std::nullopt;
+      if (key && !sorted[key->bucket]) {
+        sorted[key->bucket] = true;
+        const auto size = static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(key->bucket)));
+        for (std::size_t k = 0; k < store.packed[key->bucket]; ++k)
+          held[key->bucket].push_back(key_of(key->bucket, store.records_of(key->bucket) + k * size));
+        std::sort(held[key->bucket].begin(), held[key->bucket].end());
+      }
+      if (key && (std::binary_search(held[key->bucket].begin(), held[key->bucket].end(), *key) ||
+                  !added.insert(*key).second))
+        return;
+    }
+    take(token);
+  };
+  for (std::size_t i = 0; i < request->added.size(); ++i) {
+    unsigned long long words = 0;
+    if (!read_word_file(told, request->added[i], "added list", "read_added", *request, words, add)) return 1;
+    added_words.push_back(words);
+  }
+  report_edits(told, *request, added_words, removed_words, removal);
   // (A program is no list in any encoding: its warning says so.)
-  if (reader.found_windows_1252() && !head.program) {
+  if (reader->found_windows_1252() && !head.program) {
     cli::report(
-        "The list is not UTF-8: it was read as Windows-1252, as Windows Notepad saves \"ANSI\"; --encoding NAME "
+        "The list is not UTF-8: it was read as Windows-1252, as Windows Notepad saves \"ANSI\"; --encoding "
+        "NAME "
         "names its encoding if it is another.\n");
     told.line("encoding").text("encoding", "windows-1252").flag("found", true);
   }
@@ -679,10 +891,14 @@ int run(int argc, char** argv, Told& told) {
   const bool overflowed = !request->fit && report_overflow(told, store);
 
   std::FILE* dictionary = output.start();
+  if (!dictionary) {
+    told.system_error("Error writing output file", "write_output", errno);
+    return 1;
+  }
   const unsigned char placeholder[dictformat::COUNTS_OFFSET] = {};
   cli::clear_write_error();
-  if (!dictionary || std::fwrite(placeholder, 1, sizeof placeholder, dictionary) != sizeof placeholder) {
-    told.system_error("Error writing output file", "write_output", dictionary ? cli::write_error() : errno);
+  if (std::fwrite(placeholder, 1, sizeof placeholder, dictionary) != sizeof placeholder) {
+    told.system_error("Error writing output file", "write_output", cli::write_error());
     return 1;
   }
   cli::clear_write_error();

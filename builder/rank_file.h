@@ -28,6 +28,7 @@ using RankWord = std::function<void(const char* word, std::size_t length, double
 // only; letters beyond A to Z are spelled in A to Z by the rule, as the
 // list's are, and the word is given so. On bad_line and out_of_range, line
 // is the number of the line at fault, and no word after it was given.
-RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word, LetterRule rule = LetterRule::a_z);
+RankResult read_rank_file(std::FILE* input, long& line, const RankWord& word,
+                          LetterRule rule = LetterRule::a_z);
 
 }  // namespace wordkiln

@@ -83,6 +83,18 @@ int Ranking::compare(std::uint32_t first, std::uint32_t second) const {
   }
 }
 
+std::pair<std::size_t, std::size_t> Ranking::best_of(std::uint32_t source) {
+  if (!made_) make_entries();
+  std::pair<std::size_t, std::size_t> counts{0, 0};
+  for (const Entry& e : entries_)
+    for (std::uint32_t m = e.first; m != e.end; ++m)
+      if (marks_[m].source == source && marks_[m].merit == 1) {
+        ++counts.first;
+        counts.second += e.matched;
+      }
+  return counts;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> Ranking::matches() {
   if (!made_) make_entries();
   std::vector<std::pair<std::size_t, std::size_t>> counts(sources_);

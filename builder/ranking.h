@@ -59,6 +59,9 @@ class Ranking {
   // Below 0 when the first entry ranks above the second, 0 when they tie,
   // above 0 when it ranks below (NONE ranks below all).
   int compare(std::uint32_t first, std::uint32_t second) const;
+  // Of a source's words of merit 1 (the commonest, for the English
+  // ranking), how many there are and how many the list has.
+  std::pair<std::size_t, std::size_t> best_of(std::uint32_t source);
   // For each source: its words, and of them those that the list has.
   std::vector<std::pair<std::size_t, std::size_t>> matches();
 

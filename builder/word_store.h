@@ -17,10 +17,13 @@ inline constexpr int BUCKET_CAPACITY = 2000;
 // they lie in the file.
 constexpr std::array<std::size_t, dictformat::BUCKET_COUNT + 1> record_area_starts() {
   std::array<std::size_t, dictformat::BUCKET_COUNT + 1> starts{};
-  for (std::size_t bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
-    starts[bucket + 1] = starts[bucket] + std::size_t{BUCKET_CAPACITY} *
-                                              static_cast<std::size_t>(dictformat::record_size(
-                                                  dictformat::bucket_length(static_cast<int>(bucket))));
+  std::size_t at = 0;
+  for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
+    starts[static_cast<std::size_t>(bucket)] = at;
+    at += std::size_t{BUCKET_CAPACITY} *
+          static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(bucket)));
+  }
+  starts[dictformat::BUCKET_COUNT] = at;
   return starts;
 }
 

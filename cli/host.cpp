@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
 #include "platform.h"
+
+#if !defined(_WIN32)
+#include <dirent.h>
+#endif
 
 namespace cli {
 
@@ -138,9 +143,35 @@ bool can_seek(std::FILE* stream) {
   return handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_DISK;
 }
 
-#else
+std::optional<std::string> find_in_folder(const char* folder, std::string_view wanted,
+                                          bool (*same)(std::string_view, std::string_view), bool& readable) {
+  readable = false;
+  std::u16string pattern;
+  if (!utf16_from_utf8(folder, pattern)) return std::nullopt;
+  if (!pattern.empty() && pattern.back() != u'\\' && pattern.back() != u'/' && pattern.back() != u':')
+    pattern += u'\\';
+  pattern += u'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(wide(pattern), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    readable = GetLastError() == ERROR_FILE_NOT_FOUND;
+    return std::nullopt;
+  }
+  // Closed however the search ends, a failing allocation too.
+  const struct Closer {
+    HANDLE search;
+    ~Closer() { FindClose(search); }
+  } closer{search};
+  do {
+    const std::string name =
+        utf8_from_utf16(reinterpret_cast<const char16_t*>(found.cFileName), std::wcslen(found.cFileName));
+    if (name != "." && name != ".." && same(name, wanted)) return name;
+  } while (FindNextFileW(search, &found));
+  readable = GetLastError() == ERROR_NO_MORE_FILES;
+  return std::nullopt;
+}
 
-namespace {
+#else
 
 FileIdentity identify_status(const struct stat& status) {
   FileIdentity identity;
@@ -151,8 +182,6 @@ FileIdentity identify_status(const struct stat& status) {
   identity.index = static_cast<unsigned long long>(status.st_ino);
   return identity;
 }
-
-}  // namespace
 
 void guard_standard_descriptors() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -165,6 +194,11 @@ void guard_standard_descriptors() {
 void ignore_file_size_signal() {
 #if defined(SIGXFSZ)
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#if defined(SIGPIPE)
+  // A reader that goes away mid-run (| head) is a failed write too: the run
+  // then removes its new files instead of ending with them left beside.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -201,6 +235,31 @@ FileIdentity identify_stream(std::FILE* stream) {
 bool can_seek(std::FILE* stream) {
   const int descriptor = fileno(stream);
   return descriptor < 0 || lseek(descriptor, 0, SEEK_CUR) >= 0 || errno != ESPIPE;
+}
+
+std::optional<std::string> find_in_folder(const char* folder, std::string_view wanted,
+                                          bool (*same)(std::string_view, std::string_view), bool& readable) {
+  readable = false;
+  DIR* entries = opendir(*folder != '\0' ? folder : ".");
+  if (!entries) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    return std::nullopt;
+  }
+  // Closed however the search ends, a failing allocation too.
+  const struct Closer {
+    DIR* entries;
+    ~Closer() { closedir(entries); }
+  } closer{entries};
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(entries);
+    if (!entry) {
+      readable = errno == 0;
+      return std::nullopt;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && same(name, wanted)) return std::string(name);
+  }
 }
 
 #endif

@@ -1,9 +1,15 @@
 // What the names and the messages need of the host, inside dctcli only.
 #pragma once
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
+
+#include "cli/cli.h"
 
 namespace cli {
 
@@ -19,5 +25,10 @@ std::string utf8_from_utf16(const char16_t* units, std::size_t count);
 // name shows as typed whatever the console's code page; as it is anywhere
 // else. False when it could not be written.
 bool write_text(std::FILE* stream, const char* text);
+
+#if !defined(_WIN32)
+// What a stat of a file says of its identity.
+FileIdentity identify_status(const struct stat& status);
+#endif
 
 }  // namespace cli

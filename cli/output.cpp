@@ -1,8 +1,11 @@
 // Outputs replaced whole: written to a new file beside the named one, put in its place once whole.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -39,31 +42,51 @@ std::string new_file_name(const std::string& path) {
 
 }  // namespace
 
+int Output::open_standard_output() {
+  // Its size is not looked at: whatever file the user sent it to may be written.
+  stream_ = stdout;
+  identity_ = identify_stream(stdout);
+  direct_ = standard_ = true;
+  return 0;
+}
+
 bool Output::may_write_over(bool (*fits)(std::string_view head)) const {
   return !identity_.regular || size_ == 0 || (head_read_ && fits(head_));
 }
 
 int Output::close() {
   if (!stream_) return 0;
-  const int error = close_output(stream_);
+  int error = 0;
+  if (standard_) {
+    clear_write_error();
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) error = write_error();
+  } else {
+    error = close_output(stream_);
+  }
   stream_ = nullptr;
   ready_ = error == 0;
   return error;
 }
 
 int Output::write_whole(std::initializer_list<std::string_view> parts) {
+  return write_whole(std::vector<std::string_view>(parts));
+}
+
+int Output::write_whole(const std::vector<std::string_view>& parts) {
   std::FILE* file = start();
   if (!file) return errno != 0 ? errno : EIO;
   clear_write_error();
-  for (const std::string_view part : parts)
-    if (std::fwrite(part.data(), 1, part.size(), file) != part.size()) return write_error();
+  const auto short_write = [file](std::string_view part) {
+    return std::fwrite(part.data(), 1, part.size(), file) != part.size();
+  };
+  if (std::any_of(parts.begin(), parts.end(), short_write)) return write_error();
   return close();
 }
 
 Output::~Output() { discard(); }
 
 void Output::discard() {
-  if (stream_) std::fclose(stream_);
+  if (stream_ && !standard_) std::fclose(stream_);
   stream_ = nullptr;
   ready_ = false;
   if (!direct_) remove_made();
@@ -76,8 +99,8 @@ const char* output_error_text(int error) {
 
 int commit_all(std::initializer_list<Output*> outputs, std::size_t& failed) {
   failed = 0;
-  for (Output* output : outputs) {
-    if (const int error = output ? output->commit() : 0; error != 0) return error;
+  for (Output* each : outputs) {
+    if (const int error = each ? each->commit() : 0; error != 0) return error;
     ++failed;
   }
   return 0;
@@ -122,6 +145,34 @@ std::u16string wide_name(const std::string& path) {
   return name;
 }
 
+// Which file a name leads to now, without storage of its own: the name is in Windows' form already.
+FileIdentity identity_at(const std::u16string& name) {
+  FileIdentity identity;
+  const HANDLE handle = CreateFileW(wide(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return identity;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info)) {
+    identity.known = true;
+    identity.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    identity.regular = !identity.folder;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  }
+  CloseHandle(handle);
+  return identity;
+}
+
+// The last part of the path of the file a handle has open, as its folder
+// spells it ("g.exe" for a file opened as "G.EXE."), or nothing.
+std::u16string own_name(HANDLE handle) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetFinalPathNameByHandleW(handle, path, static_cast<DWORD>(std::size(path)), 0);
+  if (length == 0 || length >= std::size(path)) return {};
+  std::u16string name(reinterpret_cast<const char16_t*>(path), length);
+  return name.substr(name.find_last_of(u"\\/") + 1);
+}
+
 // A stream on a handle of ours; nothing, with errno set, and the handle closed.
 std::FILE* stream_of(HANDLE handle, bool text) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), text ? _O_TEXT : _O_BINARY);
@@ -162,7 +213,8 @@ int Output::open(const char* path, bool text, std::size_t look) {
     if (!identity_.folder) return ENOENT;
     identity_.folder = false;
     identity_.missing = path_.substr(slash == std::string::npos ? 0 : slash + 1);
-    for (char& c : identity_.missing) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    std::transform(identity_.missing.begin(), identity_.missing.end(), identity_.missing.begin(),
+                   [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
     return 0;
   }
   if (handle == INVALID_HANDLE_VALUE) return errno_of(error);
@@ -187,6 +239,7 @@ int Output::open(const char* path, bool text, std::size_t look) {
     CloseHandle(handle);
     return EISDIR;
   }
+  own_name_ = own_name(handle);
   LARGE_INTEGER size;
   size_ = GetFileSizeEx(handle, &size) ? size.QuadPart : -1;
   head_.assign(look, '\0');
@@ -199,10 +252,16 @@ int Output::open(const char* path, bool text, std::size_t look) {
 
 std::FILE* Output::start() {
   if (direct_) return stream_;
+  wide_path_ = wide_name(path_);
+  // The new file takes the named file's own name, in its own capitals.
+  const std::size_t slash = path_.find_last_of(PATH_SEPARATORS);
+  wide_target_ = own_name_.empty() ? wide_path_ : wide_name(path_.substr(0, slash + 1)) + own_name_;
+  wide_aside_ = wide_name(new_file_name(path_));
   for (int tries = 0; tries < 100; ++tries) {
     made_ = new_file_name(path_);
-    const HANDLE handle = CreateFileW(wide(wide_name(made_)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    wide_made_ = wide_name(made_);
+    const HANDLE handle =
+        CreateFileW(wide(wide_made_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       stream_ = stream_of(handle, text_);
       if (!stream_) break;
@@ -215,26 +274,49 @@ std::FILE* Output::start() {
       return nullptr;
     }
   }
-  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  if (!made_.empty()) DeleteFileW(wide(wide_made_));
   made_.clear();
   if (errno == 0) errno = EEXIST;
+  if (errno == ENOMEM) throw std::bad_alloc();
   return nullptr;
 }
 
 int Output::commit() {
   if (direct_ || !ready_ || made_.empty()) return 0;
-  const DWORD flags = identity_.missing.empty() ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH
-                                                : MOVEFILE_WRITE_THROUGH;
-  if (!MoveFileExW(wide(wide_name(made_)), wide(wide_name(path_)), flags)) {
+  const auto taken = [](DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; };
+  if (!identity_.missing.empty()) {
+    // None was there: one that took the name since is left to it.
+    if (!MoveFileExW(wide(wide_made_), wide(wide_path_), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD error = GetLastError();
+      return taken(error) ? OUTPUT_CHANGED : errno_of(error);
+    }
+    made_.clear();
+    return 0;
+  }
+  // A replacing move would replace whatever file has the name by now. So
+  // the named file goes aside first, to a name of this run's alone, where
+  // it is known for the file that was looked at before the new one takes
+  // its name, or is put back. (For that moment the name names nothing.)
+  if (!MoveFileExW(wide(wide_path_), wide(wide_aside_), MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OUTPUT_CHANGED : errno_of(error);
+    return error == ERROR_FILE_NOT_FOUND ? OUTPUT_CHANGED : errno_of(error);
+  }
+  if (!same_identity(identity_at(wide_aside_), identity_)) {
+    MoveFileExW(wide(wide_aside_), wide(wide_path_), MOVEFILE_WRITE_THROUGH);
+    return OUTPUT_CHANGED;
+  }
+  if (!MoveFileExW(wide(wide_made_), wide(wide_target_), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    MoveFileExW(wide(wide_aside_), wide(wide_path_), MOVEFILE_WRITE_THROUGH);
+    return taken(error) ? OUTPUT_CHANGED : errno_of(error);
   }
   made_.clear();
+  DeleteFileW(wide(wide_aside_));
   return 0;
 }
 
 void Output::remove_made() {
-  if (!made_.empty()) DeleteFileW(wide(wide_name(made_)));
+  if (!made_.empty()) DeleteFileW(wide(wide_made_));
   made_.clear();
 }
 
@@ -259,15 +341,7 @@ std::string followed(const char* path) {
   return at;
 }
 
-FileIdentity identity_of(const struct stat& file) {
-  FileIdentity identity;
-  identity.known = true;
-  identity.regular = S_ISREG(file.st_mode);
-  identity.folder = S_ISDIR(file.st_mode);
-  identity.device = static_cast<unsigned long long>(file.st_dev);
-  identity.index = static_cast<unsigned long long>(file.st_ino);
-  return identity;
-}
+FileIdentity identity_of(const struct stat& file) { return identify_status(file); }
 
 }  // namespace
 
@@ -344,6 +418,7 @@ std::FILE* Output::start() {
     ::close(descriptor);
     unlink(made_.c_str());
     made_.clear();
+    if (error == ENOMEM) throw std::bad_alloc();
     errno = error;
     return nullptr;
   }

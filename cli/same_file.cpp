@@ -65,7 +65,10 @@ bool refuse_device(const char* path, const char* what, bool force, Summary& summ
   summary.error("device").text("path", path).text("device", device);
   return true;
 #else
-  static_cast<void>(path), static_cast<void>(what), static_cast<void>(force), static_cast<void>(summary);
+  static_cast<void>(path);
+  static_cast<void>(what);
+  static_cast<void>(force);
+  static_cast<void>(summary);
   return false;
 #endif
 }

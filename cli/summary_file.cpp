@@ -48,18 +48,43 @@ bool SummaryFile::refuse_same(const FileIdentity& other, const char* what) {
   return true;
 }
 
-bool SummaryFile::write(const Summary& summary) {
-  open_ = false;
+bool SummaryFile::write(const Summary& summary) { return prepare(summary) && commit(); }
+
+bool SummaryFile::prepare(const Summary& summary) {
+  if (output_.streamed()) {
+    streamed_ = summary.lines();
+    return true;
+  }
+  output_.discard();
   std::FILE* file = output_.start();
   if (!file) {
+    open_ = false;
     report_system_error("Error writing summary file", errno);
     return false;
   }
   const std::string lines = summary.lines();
   cli::clear_write_error();
   const bool written = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
-  int error = written ? output_.close() : write_error();
-  if (error == 0) error = output_.commit();
+  if (const int error = written ? output_.close() : write_error(); error != 0) {
+    open_ = false;
+    output_.discard();
+    report("Error writing summary file: %s\n", output_error_text(error));
+    return false;
+  }
+  return true;
+}
+
+bool SummaryFile::commit() {
+  open_ = false;
+  int error = 0;
+  if (output_.streamed()) {
+    std::FILE* file = output_.start();
+    cli::clear_write_error();
+    if (std::fwrite(streamed_.data(), 1, streamed_.size(), file) != streamed_.size()) error = write_error();
+    if (const int closed = output_.close(); error == 0) error = closed;
+  } else {
+    error = output_.commit();
+  }
   if (error != 0) {
     report("Error writing summary file: %s\n", output_error_text(error));
     return false;

@@ -118,4 +118,36 @@ bool unpack_word(const unsigned char* record, int letters, char* text) {
   }
 }
 
+bool is_dictionary(const unsigned char* bytes, std::size_t size) {
+  if (size < static_cast<std::size_t>(WORDS_OFFSET)) return false;
+  for (long at = 0; at < TOTAL_OFFSET; ++at)
+    if (bytes[at] != 0) return false;
+  for (long at = RESERVED_OFFSET; at < WORDS_OFFSET; ++at)
+    if (bytes[at] != 0) return false;
+  std::size_t end = static_cast<std::size_t>(WORDS_OFFSET);
+  unsigned total = 0;
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    const unsigned count =
+        bytes[COUNTS_OFFSET + 2 * bucket] | (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
+    total += count;
+    end += static_cast<std::size_t>(count) * static_cast<std::size_t>(record_size(bucket_length(bucket)));
+  }
+  const unsigned stored = bytes[TOTAL_OFFSET] | (static_cast<unsigned>(bytes[TOTAL_OFFSET + 1]) << 8);
+  if ((total & 0xFFFF) != stored || end != size) return false;
+  const unsigned char* record = bytes + WORDS_OFFSET;
+  for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
+    const int length = bucket_length(bucket);
+    const int size_of_record = record_size(length);
+    const unsigned count =
+        bytes[COUNTS_OFFSET + 2 * bucket] | (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
+    // The bits of the last byte that no code fills.
+    const unsigned spare = (1u << (8 * size_of_record - 5 * (length - 1))) - 1;
+    for (unsigned k = 0; k < count; ++k, record += size_of_record) {
+      char text[TEXT_BUFFER_SIZE];
+      if (!unpack_word(record, length - 1, text) || (record[size_of_record - 1] & spare) != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace dictformat

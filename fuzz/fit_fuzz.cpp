@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& word : expected.full_bucket) in_list.insert(fit_model::upper(word));
   const Dropped& dropped = fitter.dropped();
   const LeftOut& out = fitter.left_out();
-  FUZZ_CHECK(dropped.full_bucket == lines_of(expected.full_bucket) &&
+  std::string full_bucket;
+  for (const std::string& words : dropped.full_bucket) full_bucket += words;
+  FUZZ_CHECK(full_bucket == lines_of(expected.full_bucket) &&
              dropped.duplicate == lines_of(expected.duplicate) &&
              dropped.not_letters == lines_of(expected.not_letters) &&
              dropped.too_long == lines_of(expected.too_long));

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <limits>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -53,12 +52,37 @@ inline std::string upper(std::string word) {
   return word;
 }
 
+// [+-]?(D+(.D*)?|.D+)([eE][+-]?D+)?, D a digit, as a table of states: the
+// whole text or nothing.
+inline bool is_number(const std::string& text) {
+  // States: 0 start, 1 sign, 2 digits, 3 dot after digits, 4 dot first,
+  // 5 fraction, 6 e, 7 exponent sign, 8 exponent digits; 2, 3, 5, 8 end a number.
+  int state = 0;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool sign = c == '+' || c == '-';
+    const bool dot = c == '.';
+    const bool e = c == 'e' || c == 'E';
+    switch (state) {
+      case 0: state = sign ? 1 : digit ? 2 : dot ? 4 : -1; break;
+      case 1: state = digit ? 2 : dot ? 4 : -1; break;
+      case 2: state = digit ? 2 : dot ? 3 : e ? 6 : -1; break;
+      case 3: case 5: state = digit ? 5 : e ? 6 : -1; break;
+      case 4: state = digit ? 5 : -1; break;
+      case 6: state = sign ? 7 : digit ? 8 : -1; break;
+      case 7: case 8: state = digit ? 8 : -1; break;
+      default: return false;
+    }
+    if (state < 0) return false;
+  }
+  return state == 2 || state == 3 || state == 5 || state == 8;
+}
+
 // A rank file's text (UTF-8, its byte-order mark left out) as the words it
 // ranks, read line by line with a grammar of its own: each word once, upper
 // case, with its best merit; false at a line that is neither a word nor a
 // word and a number, or whose number is too large.
 inline bool read_ranks(const std::string& text, std::map<std::string, double>& ranks) {
-  static const std::regex number("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?");
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -101,7 +125,7 @@ inline bool read_ranks(const std::string& text, std::map<std::string, double>& r
     if (split == std::string::npos) return false;
     std::string rest = trim(t.substr(split + 1));
     rest = trim(rest.substr(0, rest.find(t[split])));
-    if (!std::regex_match(rest, number)) return false;
+    if (!is_number(rest)) return false;
     const double value = std::strtod(rest.c_str(), nullptr);
     if (std::isinf(value)) return false;
     take(t.substr(0, split), -value);

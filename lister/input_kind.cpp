@@ -1,16 +1,9 @@
-// Telling a dictionary from the files most often given in its place.
+// What Wordsift says of the files most often given in a dictionary's place.
 #include "input_kind.h"
 
 #include "cli/cli.h"
 
 namespace wordsift {
-
-InputKind input_kind(std::string_view head) {
-  head = head.substr(0, KIND_BYTES);
-  if (head.substr(0, 2) == "MZ") return InputKind::program;
-  if (!head.empty() && head.find('\0') == std::string_view::npos) return InputKind::text;
-  return InputKind::dictionary;
-}
 
 std::string refusal(InputKind kind, std::string_view path) {
   const std::string shown = cli::shown_bytes(path);

@@ -24,6 +24,7 @@ struct Streams {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
   const Notes* notes = nullptr;
+  const Filter* filter = nullptr;
   int error = 0;                         // errno of the write that failed
   unsigned long long lines = 0;          // gathered, written or not
   unsigned long long lines_written = 0;  // by the writes that succeeded
@@ -111,7 +112,9 @@ template <int LENGTH>
 ListResult list_length(Streams& s, const CountTable& count_table) {
   constexpr std::size_t SIZE = static_cast<std::size_t>(record_size(LENGTH));
   constexpr std::size_t LINE = LENGTH + 1;
-  if (!note(s, Note::header, LENGTH)) return ListResult::write_failed;
+  const bool filtered = s.filter->keep != nullptr;
+  bool header_due = filtered;
+  if (!filtered && !note(s, Note::header, LENGTH)) return ListResult::write_failed;
   for (int letter = 0; letter < LETTER_COUNT; ++letter) {
     const char first = static_cast<char>('A' + letter);
     std::size_t left = count_table.counts[LENGTH - MIN_WORD_LENGTH][letter];
@@ -137,6 +140,22 @@ ListResult list_length(Streams& s, const CountTable& count_table) {
         char* line = s.out + used;
         if (unpack_word_padded<LENGTH - 1>(record, line + 1)) {
           line[0] = first;
+          if (filtered) {
+            if (!s.filter->keep(s.filter->context, std::string_view(line, LENGTH))) continue;
+            if (header_due) {
+              // The header goes before this word, which a note in step
+              // moves to the start of the emptied buffer. No other line of
+              // this run is kept before it: the buffer is as the run or the
+              // last note left it.
+              header_due = false;
+              char word[LENGTH];
+              std::memcpy(word, line, LENGTH);
+              if (!note(s, Note::header, LENGTH)) return ListResult::write_failed;
+              used = counted = s.out_used;
+              line = s.out + used;
+              std::memcpy(line, word, LENGTH);
+            }
+          }
           line[LENGTH] = '\n';
           used += LINE;
         } else {
@@ -165,12 +184,14 @@ ListResult list_lengths(Streams& s, const CountTable& count_table, std::integer_
 
 }  // namespace
 
-Listing list_words(std::FILE* input, std::FILE* output, const CountTable& count_table, const Notes& notes) {
+Listing list_words(std::FILE* input, std::FILE* output, const CountTable& count_table, const Notes& notes,
+                   const Filter& filter) {
   if (!move_forward(input, RESERVED_OFFSET, WORDS_OFFSET)) return {ListResult::no_words, 0};
   static Streams s;  // over 256 KiB: too large for some hosts' stacks
   s.input = input;
   s.output = output;
   s.notes = &notes;
+  s.filter = &filter;
   s.error = 0;
   s.lines = s.lines_written = s.invalid = 0;
   s.in_start = s.in_end = s.out_used = 0;

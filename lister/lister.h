@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "dictformat/dictformat.h"
 
@@ -29,6 +30,14 @@ struct Notes {
   bool in_step = false;
 };
 
+// Which decoded words go into the listing. With a keep, a length's header
+// comes only just before its first word kept, so that the lengths with none
+// show nothing; undecodable records are noted all the same.
+struct Filter {
+  bool (*keep)(const void* context, std::string_view word) = nullptr;  // the whole word, in capitals
+  const void* context = nullptr;
+};
+
 enum class ListResult {
   done,          // every counted record was read and its line written
   no_words,      // the input could not be moved to the word region
@@ -44,10 +53,10 @@ struct Listing {
 };
 
 // Goes on from where read_counts left the input. Writes one line per
-// decodable record to output, in file order, and hands every header and
-// undecodable record to notes as it comes. The lines written before a
-// failure stay in output; output is not closed.
+// decodable record that filter keeps to output, in file order, and hands
+// every header and undecodable record to notes as it comes. The lines
+// written before a failure stay in output; output is not closed.
 Listing list_words(std::FILE* input, std::FILE* output, const dictformat::CountTable& count_table,
-                   const Notes& notes);
+                   const Notes& notes, const Filter& filter = {});
 
 }  // namespace wordsift

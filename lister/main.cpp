@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "cli/summary.h"
 #include "input_kind.h"
 #include "lister.h"
+#include "pattern.h"
+#include "word_set.h"
 
 namespace {
 
@@ -28,9 +31,9 @@ void show(void* context, wordsift::Note note, int length) {
   if (*static_cast<const bool*>(context)) cli::flush_output();
 }
 
-enum Option { FORCE, HELP, VERSION, SUMMARY };
-constexpr cli::KnownOption OPTIONS[] = {
-    {"force", false}, {"help", false}, {"version", false}, {"summary", true}};
+enum Option { FORCE, HELP, VERSION, SUMMARY, MATCH, NOT_IN };
+constexpr cli::KnownOption OPTIONS[] = {{"force", false},  {"help", false}, {"version", false},
+                                        {"summary", true}, {"match", true}, {"not-in", true}};
 
 void report_usage(const char* name) {
   cli::report("Usage: %s [--force] [--help] [--version] [--] input.dct output.txt\n", name);
@@ -41,8 +44,17 @@ void print_help(const char* name) {
       std::string("Usage: ") + name +
       " [OPTION]... input.dct output.txt\n"
       "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
-      "one word a line, by length, then first letter.\n"
+      "one word a line, by length, then first letter. With - as output.txt, the\n"
+      "listing goes to standard output, each header line before its words.\n"
       "\n"
+      "  --match PATTERN   list only the words that match PATTERN: ? is one letter,\n"
+      "                    * any run of letters (none too), and any other letter\n"
+      "                    itself, in either case (QI, q?, *ING); any number of\n"
+      "                    them, a word listed when it matches one\n"
+      "  --not-in FILE     list only the words that FILE lacks, a word list or a\n"
+      "                    dictionary; any number of them\n"
+      "                    With either, only the lengths listed have their header\n"
+      "                    line, and \"Words listed: N\" ends standard output.\n"
       "  --force           write the listing over output.txt even when it is not a\n"
       "                    text file (without it, a dictionary or a program there is\n"
       "                    left as it is: the two names may be swapped), and list\n"
@@ -64,9 +76,94 @@ struct Record {
   unsigned long long invalid = 0;
   const char* listing = "none";  // "partial" once the listing is started, "whole" once it is complete
 
-  Record() { summary.line("run").text("program", "Wordsift").text("version", DCT_VERSION); }
+  // The run line: in the run, where storage that runs short is said.
+  void start() { summary.line("run").text("program", "Wordsift").text("version", DCT_VERSION); }
   cli::Summary& error(std::string_view id) { return summary.line("error").text("error", id); }
 };
+
+// The listing named "-" is standard output, on every host.
+bool is_standard_output(const char* path) { return std::strcmp(path, "-") == 0; }
+
+// What --match and --not-in leave in the listing: the words that match a
+// pattern, when there are any, and that no --not-in file holds.
+struct Sieve {
+  wordsift::Patterns patterns;
+  std::vector<const char*> not_in_paths;
+  wordsift::WordSet not_in;
+  const char* bad_pattern = nullptr;  // the first pattern refused
+
+  bool active() const { return !patterns.empty() || !not_in_paths.empty(); }
+
+  static bool keep(const void* context, std::string_view word) {
+    const Sieve& sieve = *static_cast<const Sieve*>(context);
+    return (sieve.patterns.empty() || sieve.patterns.match(word)) &&
+           (sieve.not_in_paths.empty() || !sieve.not_in.contains(word));
+  }
+
+  wordsift::Filter filter() const { return active() ? wordsift::Filter{keep, this} : wordsift::Filter{}; }
+};
+
+bool refuse_pattern(const Sieve& sieve, const char* name, Record& record) {
+  if (!sieve.bad_pattern) return false;
+  cli::report("%s: --match %s: a pattern holds only letters, ? and *\n", name,
+              cli::shown_bytes(sieve.bad_pattern).c_str());
+  record.error("pattern").text("pattern", sieve.bad_pattern);
+  return true;
+}
+
+// Each --not-in file, read whole before the listing is touched: its
+// layout tells a dictionary, and it may be the listing's own old file.
+bool read_not_in(Sieve& sieve, Record& record) {
+  for (const char* path : sieve.not_in_paths) {
+    std::FILE* file = cli::open_file(path, "rb");
+    if (!file) {
+      const int error = errno;
+      cli::report("Could not open %s\n", path);
+      record.error("open_not_in").text("path", path).text("reason", std::strerror(error));
+      return false;
+    }
+    std::string bytes;
+    // A regular file's size: read into its place at once.
+    if (cli::identify_stream(file).regular && cli::seek(file, 0, SEEK_END)) {
+      const long long size = cli::tell(file);
+      if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+      cli::seek(file, 0, SEEK_SET);
+    }
+    std::clearerr(file);
+    char chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+    const int error = errno;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+      cli::report("Error reading %s: %s\n", path, std::strerror(error));
+      record.error("read_not_in").text("path", path).text("reason", std::strerror(error));
+      return false;
+    }
+    const wordsift::WordFile kind = wordsift::word_file_kind(bytes);
+    if (kind == wordsift::WordFile::neither) {
+      cli::report(
+          "%s is neither a word list nor a whole dictionary (one cut short or damaged, or a list in "
+          "UTF-16?), so nothing was listed. Give --not-in a plain word list or a dictionary as Wordkiln made "
+          "it.\n",
+          cli::shown_bytes(path).c_str());
+      record.error("not_a_word_list").text("path", path);
+      return false;
+    }
+    const std::size_t words = sieve.not_in.add(bytes, kind);
+    record.summary.line("not_in")
+        .text("path", path)
+        .text("form", kind == wordsift::WordFile::dictionary ? "dictionary" : "list")
+        .count("words", words);
+  }
+  return true;
+}
+
+void report_words_listed(unsigned long long words) {
+  char line[48];
+  std::snprintf(line, sizeof line, "Words listed: %llu\n", words);
+  cli::output(line);
+}
 
 // How a run ends: its status, and whether it listed a dictionary (only then
 // does "Done." follow a status of 0).
@@ -83,6 +180,8 @@ bool refuse_same_file(const cli::FileIdentity& input, const cli::FileIdentity& o
 }
 
 bool refuse_own_stream(const cli::FileIdentity& output, const char* output_path, Record& record) {
+  // "-" is standard output, wherever it was sent.
+  if (is_standard_output(output_path)) return false;
   const char* stream = cli::own_stream(output);
   if (!stream) return false;
   cli::refuse_own_stream(output, output_path);
@@ -140,6 +239,7 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
   const cli::ParsedArguments parsed = cli::parse_command_line(argc, argv, OPTIONS);
   bool force = false;
   const char* summary_path = nullptr;
+  Sieve sieve;
   for (const cli::GivenOption& option : parsed.options) {
     switch (option.known) {
       case HELP:
@@ -156,6 +256,12 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
       case SUMMARY:
         summary_path = option.value.data();
         break;
+      case MATCH:
+        if (!sieve.patterns.add(option.value) && !sieve.bad_pattern) sieve.bad_pattern = option.value.data();
+        break;
+      case NOT_IN:
+        sieve.not_in_paths.push_back(option.value.data());
+        break;
     }
   }
   const char* input_path = !parsed.operands.empty() ? parsed.operands[0] : nullptr;
@@ -167,6 +273,8 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     cli::output(("Wordsift by Marrowfen.\nUsage: " + std::string(name) + " input.dct output.txt").c_str());
     record.error("usage");
   }
+  // A device's name would open the device: no file would be kept.
+  if (summary_path && cli::refuse_device(summary_path, "the summary", force, record.summary)) return {1};
   const cli::RunFile others[] = {{input_path, "input"}, {output_path, "output"}};
   if (summary_path && !summary.open(summary_path, others, force, true)) return {1};
   if (parsed.result != cli::OptionsResult::ok) return {1};
@@ -174,8 +282,12 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     cli::wait_if_own_console();
     return {1};
   }
+  if (refuse_pattern(sieve, name, record)) return {1};
+  if (!is_standard_output(output_path) && cli::refuse_device(output_path, "the listing", force, record.summary))
+    return {1};
   // Before anything else is opened: opening a FIFO would wait.
-  const cli::FileIdentity named_output = cli::identify_path(output_path);
+  const cli::FileIdentity named_output =
+      is_standard_output(output_path) ? cli::identify_stream(stdout) : cli::identify_path(output_path);
   if (refuse_same_file(cli::identify_path(input_path), named_output, output_path, record) ||
       refuse_own_stream(named_output, output_path, record))
     return {1};
@@ -198,9 +310,16 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     std::fclose(input);
     return {1};
   }
+  if (!read_not_in(sieve, record)) {
+    std::fclose(input);
+    return {1};
+  }
   // Text mode: the listing takes the host's line ends.
   cli::Output listing_file;
-  if (const int error = listing_file.open(output_path, true, cli::TEXT_LOOK); error != 0) {
+  if (const int error = is_standard_output(output_path)
+                            ? listing_file.open_standard_output()
+                            : listing_file.open(output_path, true, cli::TEXT_LOOK);
+      error != 0) {
     cli::report("Could not open %s\n", output_path);
     record.error("open_output").text("path", output_path).text("reason", std::strerror(error));
     std::fclose(input);
@@ -232,10 +351,11 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
   }
   // A pipe or a terminal that standard output goes to as well
   // (Wordsift x.dct /dev/stdout | less): each header before its words.
-  bool in_step = cli::same_identity(cli::identify_stream(output), cli::identify_stream(stdout));
+  bool in_step =
+      output == stdout || cli::same_identity(cli::identify_stream(output), cli::identify_stream(stdout));
   const wordsift::Notes notes{show, &in_step, in_step};
   record.listing = "partial";
-  const wordsift::Listing listing = wordsift::list_words(input, output, *counts, notes);
+  const wordsift::Listing listing = wordsift::list_words(input, output, *counts, notes, sieve.filter());
   record.words = listing.words;
   record.invalid = listing.invalid;
   switch (listing.result) {
@@ -263,6 +383,7 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     report_write_error(error, record);
     return {1};
   }
+  if (sieve.active()) report_words_listed(listing.words);
   if (listing.result != wordsift::ListResult::done) return {1, true};
   record.listing = "whole";
   return {0, true};
@@ -271,25 +392,39 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
 int run(int argc, char** argv) {
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
+  if (!cli::keep_storage_for_the_end()) {
+    cli::report("Out of memory\n");
+    return 1;
+  }
   Record record;
   cli::SummaryFile summary;
   Ending ending{1};
   try {
+    record.start();
     ending = list(argc, argv, record, summary);
   } catch (const std::bad_alloc&) {
     cli::report("Out of memory\n");
-    record.error("out_of_memory");
+    ending = {1};
+    try {
+      record.error("out_of_memory");
+    } catch (const std::bad_alloc&) {
+    }
   }
   int status = cli::check_standard_output(ending.status);
-  if (const int error = cli::standard_output_error(); error != 0)
-    record.error("write_standard_output").text("reason", std::strerror(error));
-  if (summary.is_open()) {
-    record.summary.line("end")
-        .number("status", status)
-        .count("words", record.words)
-        .count("invalid", record.invalid)
-        .text("listing", record.listing);
-    if (!summary.write(record.summary)) status = 1;
+  try {
+    if (const int error = cli::standard_output_error(); error != 0)
+      record.error("write_standard_output").text("reason", std::strerror(error));
+    if (summary.is_open()) {
+      record.summary.line("end")
+          .number("status", status)
+          .count("words", record.words)
+          .count("invalid", record.invalid)
+          .text("listing", record.listing);
+      if (!summary.write(record.summary)) status = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    cli::report("Out of memory\n");
+    status = 1;
   }
   // Only once the listing is safely closed and every line on standard
   // output has arrived.

@@ -59,6 +59,8 @@ std::string working_name(std::string_view name) {
     for (char c : name.substr(dot + 1))
       if (dos_character(c) && extension.size() < EXTENSION_LIMIT) extension += c;
   if (stem.empty()) stem = "WORDS";
+  // A device's name has at most 6 characters: one more makes it a file's.
+  if (cli::device_name(stem)) stem += '1';
   if (had_extension && extension.empty()) extension = "DCT";
   return joined(stem, extension);
 }
@@ -81,7 +83,7 @@ DosName check_dos_name(std::string_view name) {
       fault = NameFault::character;
     }
     // A folder outweighs everything after it; the first other fault is the one told.
-    if (fault == NameFault::folder) return {fault, 0, "", result.working};
+    if (fault == NameFault::folder) return {fault, 0, "", "", result.working};
     if (fault != NameFault::none && result.fault == NameFault::none) {
       result.fault = fault;
       result.character = c;
@@ -104,6 +106,9 @@ DosName check_dos_name(std::string_view name) {
   } else if (dot != std::string_view::npos && extension.empty()) {
     result.fault = NameFault::empty_extension;
     result.looked_for = joined(stem, "");
+  } else if (const char* device = cli::device_name(stem)) {
+    result.fault = NameFault::device;
+    result.device = device;
   }
   return result;
 }
@@ -130,6 +135,8 @@ std::string_view fault_name(NameFault fault) {
       return "long_extension";
     case NameFault::empty_extension:
       return "empty_extension";
+    case NameFault::device:
+      return "device";
   }
   return "none";
 }
@@ -167,19 +174,44 @@ std::string dos_name_warning(std::string_view name) {
     case NameFault::empty_extension:
       why = "DOS drops a dot with nothing after it, so the game would look for " + dos.looked_for;
       break;
+    case NameFault::device:
+      why = "DOS takes " + dos.device + ", with any extension, for its device " + dos.device +
+            " and opens that, never a file";
+      break;
   }
   return "Warning: DOS cannot load " + cli::shown_bytes(name) + " as it stands: " + why +
          ". Name the dictionary file " + dos.working + " and patch that name in instead.\n";
 }
 
 bool same_dos_name(std::string_view first, std::string_view second) {
-  return upper(first) == upper(second);
+  const auto upper_of = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return first.size() == second.size() &&
+         std::equal(first.begin(), first.end(), second.begin(),
+                    [&](char a, char b) { return upper_of(a) == upper_of(b); });
 }
 
 std::string game_folder(std::string_view game_path) {
   std::size_t end = game_path.size();
   while (end > 0 && !host_separator(game_path[end - 1])) --end;
   return std::string(game_path.substr(0, end));
+}
+
+std::string not_a_dictionary_warning(std::string_view name, std::string_view folder, std::string_view found,
+                                     bool program) {
+  const std::string start = "Warning: " + cli::shown_bytes(name) + " beside the game is a ";
+  const std::string why = ", not a dictionary: the game cannot load it. ";
+  if (program)
+    return start + "program" + why + "Patch in the name of a dictionary that Wordkiln made instead.\n";
+  // The commands as typed where the player is, the files in the game's folder.
+  const std::string at = cli::shown_bytes(folder);
+  const std::string dictionary = upper(name.substr(0, name.find('.'))) + ".DCT";
+  if (!same_dos_name(name, dictionary))
+    return start + "word list" + why + "Make a dictionary of it with Wordkiln " + at +
+           cli::shown_bytes(found) + " " + at + dictionary + " and patch that name in.\n";
+  // The word list has the dictionary's name: it moves aside for the dictionary.
+  const std::string list = upper(name.substr(0, name.find('.'))) + ".TXT";
+  return start + "word list" + why + "Rename it " + list + " and make the dictionary of it with Wordkiln " +
+         at + list + " " + at + dictionary + ": the game then loads that.\n";
 }
 
 std::string missing_warning(std::string_view game_path, std::string_view name) {

@@ -19,11 +19,13 @@ enum class NameFault {
   long_stem,        // more than 8 characters before the dot: DOS cuts them
   long_extension,   // more than 3 after it: DOS cuts them
   empty_extension,  // a dot with nothing after it: DOS drops it
+  device,           // a device's name (NUL, CON, COM1, ...), with any extension: DOS opens the device
 };
 
 struct DosName {
   NameFault fault = NameFault::none;
   char character = 0;      // for character: the first one refused
+  std::string device;      // for device: the device DOS opens instead
   std::string looked_for;  // for the faults DOS mends by cutting: the name it then looks for
   std::string working;     // a name that works, made from this one (upper case, as DOS stores it)
 };
@@ -45,5 +47,11 @@ std::string game_folder(std::string_view game_path);
 
 // The warning line when no file of the name lies in the game's folder.
 std::string missing_warning(std::string_view game_path, std::string_view name);
+
+// The warning line when the file of the name beside the game is a word
+// list (text) or a program, which the game cannot load: folder is the
+// game's (game_folder), found the file's own name there, in its capitals.
+std::string not_a_dictionary_warning(std::string_view name, std::string_view folder, std::string_view found,
+                                     bool program);
 
 }  // namespace wordhook

@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,51 +19,86 @@ constexpr long long NAME_OFFSET = 35225;
 constexpr std::size_t MAX_NAME_LENGTH = 12;  // 8 + dot + 3; a zero byte follows
 
 enum class PatchResult {
-  patched,        // the name and its zero byte are in the game file
+  patched,        // the new game is written whole beside the old one, ready to go in its place
   not_opened,     // the game file cannot be opened for update
   wrong_size,     // the file is not the 40148-byte game; size says what it is
   empty_name,     // the game would be left with no dictionary to load
   name_too_long,  // more than MAX_NAME_LENGTH characters
-  write_failed,   // the name could not be written; error says why
+  read_failed,    // the game could not be read; error says why
+  write_failed,   // the new game could not be written, or put in place; error says why
 };
 
 struct Patch {
   PatchResult result;
   long long size = 0;  // the size found, for wrong_size; in full, as 2^32 + 40148 is no game
-  int error = 0;       // errno of the failed open or write; 0 for an open of no regular file
+  // errno of the failed open, read or write (or OUTPUT_CHANGED); 0 for an open of no regular file
+  int error = 0;
 };
 
-// Changes nothing unless the file is the game and the name fits.
-Patch patch_game(const char* game_path, const char* dictionary_name) {
+// The game as read, with the new name put in: in static storage, so that
+// no shortage of it can stop a patch half way.
+char game_image[GAME_EXE_SIZE];
+
+// Reads the whole game into game_image, after the checks in their order:
+// opened for update (so a game that may not be written is refused as
+// before), its size, the name's length. identity says which file was read.
+Patch read_game(const char* game_path, std::size_t name_length, cli::FileIdentity& identity) {
   bool not_regular = false;
   bool folder = false;
+  errno = 0;
   // A folder, a pipe or a device has no size to check and no name to change.
   std::FILE* game = cli::open_regular(game_path, "r+b", not_regular, folder);
+  if (!game && !not_regular && errno == ENOMEM) throw std::bad_alloc();
   if (!game) return {PatchResult::not_opened, 0, not_regular ? (folder ? EISDIR : 0) : errno};
   const long long size = cli::seek(game, 0, SEEK_END) ? cli::tell(game) : -1;
-  const std::size_t length = std::strlen(dictionary_name);
   PatchResult refusal = PatchResult::patched;
   if (size != GAME_EXE_SIZE) {
     refusal = PatchResult::wrong_size;
-  } else if (length == 0) {
+  } else if (name_length == 0) {
     refusal = PatchResult::empty_name;
-  } else if (length > MAX_NAME_LENGTH) {
+  } else if (name_length > MAX_NAME_LENGTH) {
     refusal = PatchResult::name_too_long;
   }
   if (refusal != PatchResult::patched) {
     std::fclose(game);
     return {refusal, size};
   }
-  // The name and its zero byte; the old name's bytes after it stay.
-  cli::clear_write_error();
-  if (!cli::seek(game, NAME_OFFSET, SEEK_SET) ||
-      std::fwrite(dictionary_name, 1, length + 1, game) != length + 1) {
-    const int error = cli::write_error();
-    std::fclose(game);
-    return {PatchResult::write_failed, size, error};
-  }
-  if (const int error = cli::close_output(game); error != 0) return {PatchResult::write_failed, size, error};
+  errno = 0;
+  const bool read =
+      cli::seek(game, 0, SEEK_SET) && std::fread(game_image, 1, sizeof game_image, game) == sizeof game_image;
+  const int error = errno != 0 ? errno : EIO;
+  identity = cli::identify_stream(game);
+  std::fclose(game);
+  if (!read) return {PatchResult::read_failed, size, error};
   return {PatchResult::patched, size};
+}
+
+// The name and its zero byte go in; the old name's bytes after it stay.
+void put_name(const char* dictionary_name, std::size_t length) {
+  std::memcpy(game_image + NAME_OFFSET, dictionary_name, length + 1);
+}
+
+// Writes game_image whole into a new file beside the game, with the game's
+// mode, for commit() to put in the game's place: 0 or the error.
+int write_game(const char* game_path, const cli::FileIdentity& read, cli::Output& game) {
+  if (const int error = game.open(game_path, false, 0); error != 0) return error;
+  // Only the file that was read is replaced: one that took its name since is left alone.
+  if (!cli::same_identity(game.identity(), read)) return cli::OUTPUT_CHANGED;
+  return game.write_whole({{game_image, sizeof game_image}});
+}
+
+// Whether a file of the game's size was given as the dictionary's name:
+// the two names are then the wrong way round.
+bool given_swapped(const char* dictionary_name) {
+  bool not_regular = false;
+  bool folder = false;
+  errno = 0;
+  std::FILE* file = cli::open_regular(dictionary_name, "rb", not_regular, folder);
+  if (!file && errno == ENOMEM) throw std::bad_alloc();
+  if (!file) return false;
+  const bool game_size = cli::seek(file, 0, SEEK_END) && cli::tell(file) == GAME_EXE_SIZE;
+  std::fclose(file);
+  return game_size;
 }
 
 enum class ShowResult {
@@ -105,32 +139,42 @@ Shown read_name(const char* game_path) {
   return {ShowResult::shown, size, 0, std::string(field, strnlen(field, sizeof field))};
 }
 
-std::filesystem::path path_of(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+enum class Beside {
+  absent,   // no file of the name, in any mix of capitals, lies in the game's folder
+  found,    // one does: name is its own name there
+  unknown,  // the folder cannot be read
+};
+
+struct Look {
+  Beside what;
+  std::string name{};
+};
+
+// The file of the name in the game's folder (folder: game_folder's), in any
+// mix of capitals: DOS tells none apart, whatever the host's folder does.
+Look look_beside_game(const std::string& folder, const char* name) {
+  if (cli::identify_path((folder + name).c_str()).known) return {Beside::found, name};
+  bool readable = false;
+  std::optional<std::string> found =
+      cli::find_in_folder(folder.c_str(), name, wordhook::same_dos_name, readable);
+  if (found) return {Beside::found, std::move(*found)};
+  return {readable ? Beside::absent : Beside::unknown};
 }
 
-std::string utf8_of(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
-// Whether the game's folder holds the dictionary, in any mix of capitals:
-// DOS tells none apart, whatever the host's folder does. True when it
-// cannot tell.
-bool lies_beside_game(const char* game_path, const char* name) {
-  namespace fs = std::filesystem;
-  try {
-    const fs::path path = path_of(wordhook::game_folder(game_path) + name);
-    std::error_code error;
-    if (fs::exists(path, error)) return true;
-    const std::string wanted = utf8_of(path.filename());
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-      if (wordhook::same_dos_name(utf8_of(entry->path().filename()), wanted)) return true;
-    return false;
-  } catch (const std::exception&) {
-    return true;
-  }
+// What the file found beside the game is, from its first bytes; one that
+// cannot be read counts as a dictionary, of which nothing is said.
+cli::FileKind kind_of(const std::string& path) {
+  bool not_regular = false;
+  bool folder = false;
+  errno = 0;
+  std::FILE* file = cli::open_regular(path.c_str(), "rb", not_regular, folder);
+  if (!file && errno == ENOMEM) throw std::bad_alloc();
+  if (!file) return cli::FileKind::dictionary;
+  char head[cli::DICTIONARY_LOOK];
+  const std::size_t got = std::fread(head, 1, sizeof head, file);
+  const bool read = !std::ferror(file);
+  std::fclose(file);
+  return read ? cli::file_kind({head, got}) : cli::FileKind::dictionary;
 }
 
 // What the run did, for its summary: a line for each error and warning,
@@ -142,27 +186,62 @@ struct Record {
   const char* name = nullptr;  // the name given to patch in
   std::optional<std::string> loads;  // the name --show found
 
-  Record() { summary.line("run").text("program", "wordhook").text("version", DCT_VERSION); }
+  // The run line: in the run, where storage that runs short is said.
+  void start() { summary.line("run").text("program", "wordhook").text("version", DCT_VERSION); }
   cli::Summary& error(std::string_view id) { return summary.line("error").text("error", id); }
   cli::Summary& warning(std::string_view id) { return summary.line("warning").text("warning", id); }
+  // The last line, for a run that ends with status.
+  void end(int status) {
+    cli::Summary& end = summary.line("end").number("status", status).flag("patched", patched);
+    text_or_null(end, "game", given(game));
+    text_or_null(end, "name", given(name));
+    text_or_null(end, "loads", loads);
+  }
+
+ private:
+  static void text_or_null(cli::Summary& line, std::string_view name, std::optional<std::string_view> value) {
+    if (value) {
+      line.text(name, *value);
+    } else {
+      line.null(name);
+    }
+  }
+  static std::optional<std::string_view> given(const char* text) {
+    if (!text) return std::nullopt;
+    return text;
+  }
 };
 
-// After the patch: what stands between the game and its new dictionary. A
-// name DOS cannot load is to be patched again, so its file is not looked for.
-void report_name_warnings(const char* game_path, const char* name, Record& record) {
+// What stands between the game and its new dictionary, to be said after the
+// patch, with its summary lines. A name DOS cannot load is to be patched
+// again, so its file is not looked for.
+std::string name_warnings(const char* game_path, const char* name, Record& record) {
   const std::string dos = wordhook::dos_name_warning(name);
   if (!dos.empty()) {
-    cli::report("%s", dos.c_str());
     const wordhook::DosName checked = wordhook::check_dos_name(name);
     cli::Summary& line =
         record.warning("dos_name").text("name", name).text("reason", wordhook::fault_name(checked.fault));
     if (checked.fault == wordhook::NameFault::character) line.text("character", {&checked.character, 1});
+    if (checked.fault == wordhook::NameFault::device) line.text("device", checked.device);
     if (!checked.looked_for.empty()) line.text("looked_for", checked.looked_for);
     line.text("working", checked.working);
-  } else if (!lies_beside_game(game_path, name)) {
-    cli::report("%s", wordhook::missing_warning(game_path, name).c_str());
-    record.warning("missing").text("name", name).text("game", game_path);
+    return dos;
   }
+  const std::string folder = wordhook::game_folder(game_path);
+  const Look look = look_beside_game(folder, name);
+  if (look.what == Beside::absent) {
+    record.warning("missing").text("name", name).text("game", game_path);
+    return wordhook::missing_warning(game_path, name);
+  }
+  if (look.what != Beside::found) return "";
+  const cli::FileKind kind = kind_of(folder + look.name);
+  if (kind == cli::FileKind::dictionary) return "";
+  const bool program = kind == cli::FileKind::program;
+  record.warning("not_a_dictionary")
+      .text("name", name)
+      .text("path", folder + look.name)
+      .text("found", program ? "program" : "text");
+  return wordhook::not_a_dictionary_warning(name, folder, look.name, program);
 }
 
 // Why a game file could not be opened: the system's reason, or that it is no file.
@@ -179,10 +258,17 @@ void record_not_opened(const char* game_path, int error, Record& record) {
   }
 }
 
-void report_wrong_size(long long size, Record& record) {
+// swapped_with: the dictionary's name given, when it is a file of the game's size.
+void report_wrong_size(long long size, Record& record, const char* swapped_with = nullptr) {
   cli::report("Unexpected .exe size: %lld\n", size);
+  if (swapped_with)
+    cli::report(
+        "The two file names may be swapped: the game comes first, and %s is %lld bytes long, "
+        "as the game is.\n",
+        swapped_with, GAME_EXE_SIZE);
   cli::output("This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n");
-  record.error("wrong_size").number("size", size);
+  cli::Summary& line = record.error("wrong_size").number("size", size);
+  if (swapped_with) line.flag("swapped", true);
 }
 
 int report_name(const char* game_path, Record& record) {
@@ -245,10 +331,28 @@ void print_help(const char* name) {
   cli::output(text.c_str());
 }
 
-// The run but the check of standard output and the writing of its
-// summary, whose file, when there is one, is opened first: every failure
-// after the command line goes into it, and it is never the game.
-int report_patch(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
+// What a run holds until its end: the new game waits there, written
+// whole, for its place, and the summary file for the last word.
+struct Run {
+  Record record;
+  cli::SummaryFile summary;
+  cli::Output game;
+  bool ready = false;  // the new game is whole beside the old one
+  const char* game_path = nullptr;
+};
+
+void report_write_failed(const char* game_path, int error, Record& record) {
+  cli::report("Could not write new dct filename to %s: %s\n", game_path, cli::output_error_text(error));
+  record.error("write_game").text("path", game_path).text("reason", cli::output_error_text(error));
+}
+
+// The run up to the moment the new game may go in place (run.ready), or
+// to its end; gives its status. The summary file, when there is one, is
+// opened first: every failure after the command line goes into it, and it
+// is never the game.
+int report_patch(int argc, char** argv, Run& run) {
+  Record& record = run.record;
+  record.start();
   const char* name = argc > 0 && argv[0] ? argv[0] : "wordhook";
   const cli::ParsedArguments parsed = cli::parse_command_line(argc, argv, OPTIONS);
   bool show = false;
@@ -287,7 +391,7 @@ int report_patch(int argc, char** argv, Record& record, cli::SummaryFile& summar
     usage_shown = true;
   }
   const cli::RunFile game_file[] = {{record.game, "game file"}};
-  if (summary_path && !summary.open(summary_path, game_file, false, false)) return 1;
+  if (summary_path && !run.summary.open(summary_path, game_file, false, false)) return 1;
   if (parsed.result != cli::OptionsResult::ok || (show && parsed.operands.empty())) return 1;
   if (usage_shown) {
     cli::wait_if_own_console();
@@ -295,14 +399,20 @@ int report_patch(int argc, char** argv, Record& record, cli::SummaryFile& summar
   }
   if (show) return report_name(parsed.operands[0], record);
   const char* game_path = parsed.operands[0];
+  run.game_path = game_path;
   // As typed: on Windows the UTF-8 of the wide command line.
   const char* dictionary_name = parsed.operands[1];
-  const Patch patch = patch_game(game_path, dictionary_name);
+  const std::size_t length = std::strlen(dictionary_name);
+  cli::FileIdentity read;
+  Patch patch = read_game(game_path, length, read);
+  if (patch.result == PatchResult::patched) {
+    put_name(dictionary_name, length);
+    if (const int error = write_game(game_path, read, run.game); error != 0)
+      patch = {PatchResult::write_failed, patch.size, error};
+  }
   switch (patch.result) {
     case PatchResult::patched:
-      record.patched = true;
-      cli::report("%s will now load %s.\n", game_path, dictionary_name);
-      report_name_warnings(game_path, dictionary_name, record);
+      run.ready = true;
       return 0;
     case PatchResult::not_opened:
       cli::report("Could not open %s for writing new dct filename.\n%s\n", game_path,
@@ -310,7 +420,7 @@ int report_patch(int argc, char** argv, Record& record, cli::SummaryFile& summar
       record_not_opened(game_path, patch.error, record);
       break;
     case PatchResult::wrong_size:
-      report_wrong_size(patch.size, record);
+      report_wrong_size(patch.size, record, given_swapped(dictionary_name) ? dictionary_name : nullptr);
       break;
     case PatchResult::empty_name:
       cli::report("Dictionary filename must not be empty.\n");
@@ -321,50 +431,107 @@ int report_patch(int argc, char** argv, Record& record, cli::SummaryFile& summar
                   dictionary_name);
       record.error("name_too_long").text("name", dictionary_name);
       break;
+    case PatchResult::read_failed:
+      cli::report("Could not read %s to write new dct filename: %s\n", game_path, std::strerror(patch.error));
+      record.error("read_game").text("path", game_path).text("reason", std::strerror(patch.error));
+      break;
     case PatchResult::write_failed:
-      cli::report("Could not write new dct filename to %s: %s\n", game_path, std::strerror(patch.error));
-      record.error("write_game").text("path", game_path).text("reason", std::strerror(patch.error));
+      run.game.discard();
+      report_write_failed(game_path, patch.error, record);
       break;
   }
   return 1;
 }
 
-// A text of the end line, or null where there is none.
-void text_or_null(cli::Summary& line, std::string_view name, std::optional<std::string_view> value) {
-  if (value) {
-    line.text(name, *value);
-  } else {
-    line.null(name);
+// Says text on standard error without failing: on Windows a message takes
+// storage on its way to the console, which may have run out.
+void say(const std::string& text) noexcept {
+  try {
+    cli::report("%s", text.c_str());
+  } catch (const std::bad_alloc&) {
+    std::fputs(text.c_str(), stderr);
   }
 }
 
-std::optional<std::string_view> given(const char* text) {
-  if (!text) return std::nullopt;
-  return text;
+// Puts the new game in place. Everything said and summed up after that is
+// made first, and the summary written beside its file: once the game is
+// in place nothing can fail, so that status 0 always says that the game
+// was patched and 1 that it was left as it was. A run that does not get
+// there leaves its summary, of run.record, to the end of the run.
+int put_in_place(Run& run) {
+  if (cli::check_standard_output(0) != 0) {
+    run.game.discard();
+    run.record.error("write_standard_output").text("reason", std::strerror(cli::standard_output_error()));
+    return 1;
+  }
+  Record patched = run.record;
+  const std::string said = std::string(run.game_path) + " will now load " + patched.name + ".\n" +
+                           name_warnings(run.game_path, patched.name, patched);
+  if (run.summary.is_open()) {
+    patched.patched = true;
+    patched.end(0);
+    if (!run.summary.prepare(patched.summary)) {
+      run.game.discard();
+      return 1;
+    }
+  }
+  if (const int error = run.game.commit(); error != 0) {
+    run.game.discard();
+    report_write_failed(run.game_path, error, run.record);
+    return 1;
+  }
+  say(said);
+  if (run.summary.is_open()) {
+    try {
+      run.summary.commit();
+    } catch (const std::bad_alloc&) {
+      std::fputs("Error writing summary file: Out of memory\n", stderr);
+    }
+  }
+  return 0;
 }
 
-int run(int argc, char** argv) {
+int start(int argc, char** argv) {
   // Or the game file could take a closed descriptor's number and get the messages.
   cli::guard_standard_descriptors();
   cli::ignore_file_size_signal();
-  Record record;
-  cli::SummaryFile summary;
-  int status = 1;
-  try {
-    status = report_patch(argc, argv, record, summary);
-  } catch (const std::bad_alloc&) {
+  if (!cli::keep_storage_for_the_end()) {
     cli::report("Out of memory\n");
-    record.error("out_of_memory");
+    return 1;
   }
-  status = cli::check_standard_output(status);
-  if (const int error = cli::standard_output_error(); error != 0)
-    record.error("write_standard_output").text("reason", std::strerror(error));
-  if (summary.is_open()) {
-    cli::Summary& end = record.summary.line("end").number("status", status).flag("patched", record.patched);
-    text_or_null(end, "game", given(record.game));
-    text_or_null(end, "name", given(record.name));
-    text_or_null(end, "loads", record.loads);
-    if (!summary.write(record.summary)) status = 1;
+  Run run;
+  int status = 1;
+  bool out_of_memory = false;
+  try {
+    status = report_patch(argc, argv, run);
+    if (run.ready) {
+      status = put_in_place(run);
+      if (status == 0) return 0;
+    } else {
+      status = cli::check_standard_output(status);
+      if (const int error = cli::standard_output_error(); error != 0)
+        run.record.error("write_standard_output").text("reason", std::strerror(error));
+    }
+  } catch (const std::bad_alloc&) {
+    // Never once the game is in place: it is as it was.
+    run.game.discard();
+    cli::report("Out of memory\n");
+    out_of_memory = true;
+    status = 1;
+    try {
+      run.record.error("out_of_memory");
+    } catch (const std::bad_alloc&) {
+      return 1;
+    }
+  }
+  try {
+    if (run.summary.is_open()) {
+      run.record.end(status);
+      if (!run.summary.write(run.record.summary)) status = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    if (!out_of_memory) cli::report("Out of memory\n");
+    status = 1;
   }
   return status;
 }
@@ -372,7 +539,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 #if defined(_WIN32)
-int wmain(int argc, wchar_t** argv) { return run(argc, cli::utf8_arguments(argc, argv)); }
+int wmain(int argc, wchar_t** argv) { return start(argc, cli::utf8_arguments(argc, argv)); }
 #else
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) { return start(argc, argv); }
 #endif

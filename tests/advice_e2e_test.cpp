@@ -84,6 +84,8 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
   const std::string none = "Warning: the dictionary holds no words: ";
   const std::string not_letters =
       " not letters only (only A to Z count: no apostrophe, hyphen, digit or accent)";
+  // When letters beyond A to Z are spelled in A to Z, an accent is no fault.
+  const std::string not_spelled = " not letters only (no apostrophe, hyphen or digit counts)";
   const std::string encoded = "Encoding complete!\n";
   const std::string tabs = "cat\tdog\teel\nfox\tgnu\n";
   const std::string contractions = "don't\ncan't\nI'd\n";
@@ -131,7 +133,7 @@ TEST(Wordkiln, SaysWhyAFittedDictionaryHoldsNoWordsAndWhatFullBucketsKept) {
        {"--fit", "l.txt", "o.dct"},
        0,
        encoded,
-       summary(0, 3, 0) + none + "every word of the list was left out: 3" + not_letters + ".\n",
+       summary(0, 3, 0) + none + "every word of the list was left out: 3" + not_spelled + ".\n",
        {{"l.txt", contractions}, {"o.dct", empty}}},
       {"accented words only, and words of letters beyond A to Z, all left out",
        {{"l.txt", accented}},
@@ -300,7 +302,8 @@ TEST(Wordhook, WarnsOfNamesDosCannotLoadAndOfADictionaryNotBesideTheGame) {
     return "Warning: DOS cannot load " + name + " as it stands: " + why + ". Name the dictionary file " +
            working + " and patch that name in instead.\n";
   };
-  const std::string dict = "dictionary bytes";
+  // A dictionary: the file beside the game is looked at.
+  const std::string dict = fixtures::dictionary({{fixtures::bucket(3, 'C'), 1}}, "\x04\xC0"s);
   const std::string a_umlauts = "\xC3\x84\xC3\x84\xC3\x84\xC3\x84.DCT";
   const std::vector<Row> rows = {
       {"a DOS name beside the game",

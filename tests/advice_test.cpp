@@ -46,6 +46,16 @@ TEST(DosName, FaultsWhatDosLooksForAndANameThatWorks) {
       {"MY.\xC3\x84", beyond_ascii, "", "MY.DCT"},  // MY.Ä
       {"A+B;C.DCT", character, "", "ABC.DCT"},
       {"MY\tWORDS", character, "", "MYWORDS"},
+      // A device's name, in any case, with any extension: DOS opens the device.
+      {"NUL.DCT", device, "", "NUL1.DCT"},
+      {"con", device, "", "CON1"},
+      {"Com9.Txt", device, "", "COM91.TXT"},
+      {"CLOCK$.DCT", device, "", "CLOCK$1.DCT"},
+      {"LPT1", device, "", "LPT11"},
+      // Cut to a device's name, or named as none.
+      {"AUX.DCTX", long_extension, "AUX.DCT", "AUX1.DCT"},
+      {"COM10.DCT", none, "", "COM10.DCT"},
+      {"NULL.DCT", none, "", "NULL.DCT"},
   };
   for (const NameCase& c : cases) {
     const wordhook::DosName dos = wordhook::check_dos_name(c.name);

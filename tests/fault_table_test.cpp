@@ -554,6 +554,17 @@ TEST(FaultTable, FullDiskIsNeverSuccess) {
        "Could not write new dct filename to M/g.exe" + no_space,
        "",
        true},
+      // The new game is whole beside the old one before it takes its place:
+      // a disk with room for one game but not for two leaves the old one.
+      {"game with no room beside it for its new copy",
+       Program::wordhook,
+       {{"M/g.exe", game}},
+       false,
+       {"M/g.exe", "X.DCT"},
+       "",
+       "Could not write new dct filename to M/g.exe" + no_space,
+       "",
+       true},
   };
   for (const Case& c : cases) {
     harness::TempDir dir;
@@ -595,6 +606,27 @@ TEST(FaultTable, FullDiskIsNeverSuccess) {
       EXPECT_TRUE(harness::same_bytes(left, whole.substr(0, left->size()))) << c.label;
     }
   }
+}
+
+// A summary that cannot be written is said before the game is touched:
+// the game is left as it was, status 1, and the earlier summary too.
+TEST(FaultTable, ASummaryOnAFullDiskLeavesTheGameAsItWas) {
+  harness::TempDir dir;
+  const SmallDisk disk(dir.file("M"));
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string game(40148, 'G');
+  dir.write("g.exe", game);
+  dir.write("M/s.json", "old\n");
+  disk.fill();
+  const harness::RunResult r = dir.run(Program::wordhook, {"g.exe", "X.DCT", "--summary", "M/s.json"});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, harness::host_text("Error writing summary file: No space left on device\n"));
+  EXPECT_TRUE(harness::same_bytes(dir.read("g.exe"), game));
+  EXPECT_TRUE(harness::same_bytes(dir.read("M/s.json"), "old\n"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"M", "g.exe"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("M")), {}), 2);
 }
 
 }  // namespace
@@ -691,31 +723,87 @@ TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
   }
 }
 
+// The game is read, then its new copy put in its place: a file swapped in
+// under the game's name meanwhile is never written over, and the game is
+// patched whole or left as it was. Each of the two ends as itself or as
+// itself patched, whatever the timing.
+TEST(FaultTable, AGameRenamedWhileItIsPatchedIsNeverLost) {
+  harness::TempDir dir;
+  std::string game(40148, 'G');
+  game.replace(35225, 13, "SCRABBLE.DCT"s + '\0');
+  std::string other = game;
+  other.replace(0, 5, "OTHER");
+  const auto patched = [](std::string bytes) { return bytes.replace(35225, 6, "X.DCT"s + '\0'); };
+  dir.write("G.EXE", game);
+  dir.write("O.EXE", other);
+  const std::string first = dir.file("G.EXE");
+  const std::string second = dir.file("O.EXE");
+  if (renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+    GTEST_SKIP() << "this file system cannot exchange two names";
+  const std::string changed = harness::host_text(
+      "Could not write new dct filename to G.EXE: another file took its name while it was written, so it is "
+      "left as it is\n");
+  int written = 0;
+  int refused = 0;
+  {
+    const NameSwapper swapper(first, second);
+    const int runs = harness::launched() ? 40 : 300;
+    for (int run = 0; run < runs; ++run) {
+      const harness::RunResult r = dir.run(Program::wordhook, {"G.EXE", "X.DCT"});
+      ASSERT_EQ(r.signal, 0);
+      if (r.status == 0) {
+        EXPECT_EQ(r.err, harness::host_text("G.EXE will now load X.DCT.\n" + not_beside("G.EXE", "X.DCT")));
+        ++written;
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, changed);
+        ++refused;
+      }
+    }
+  }
+  std::vector<std::string> after = {*dir.read("G.EXE"), *dir.read("O.EXE")};
+  std::sort(after.begin(), after.end());
+  const auto is = [](const std::string& bytes, const std::string& original, const std::string& patched_one) {
+    return bytes == original || bytes == patched_one;
+  };
+  // The game and the other, each once: "GGGG..." sorts before "OTHER...".
+  EXPECT_TRUE(is(after[0], game, patched(game)) && is(after[1], other, patched(other)))
+      << written << " runs wrote, " << refused << " refused";
+}
+
 }  // namespace
 
 namespace {
 
 // However little storage the run gets, it ends in its result or in "Out of
 // memory", status 1, every named file as it was: never in an abort.
-TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
-  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
-  std::string list;
-  for (int i = 0; i < 40000; ++i) list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
-  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
-  // Too little for the loader to load the program: it says so, or below
-  // that it dies without a word. The sweep starts where it says so.
-  const auto not_loaded = [](const harness::RunResult& r) {
-    return r.err.find("error while loading shared libraries") != std::string::npos ||
-           r.err.find("cannot allocate TLS") != std::string::npos;
-  };
+// Too little for the loader to load the program: it says so, or below
+// that it dies without a word.
+bool not_loaded(const harness::RunResult& r) {
+  return r.err.find("error while loading shared libraries") != std::string::npos ||
+         r.err.find("cannot allocate TLS") != std::string::npos;
+}
+
+// The least address space, in KiB, at which a sweep starts: where the
+// program's version runs, or the loader says it cannot load it.
+long least_to_start(Program program) {
   long least = 1024;
   for (; least < 65536; least += 64) {
     harness::TempDir dir;
     harness::RunOptions options;
     options.address_space_limit = least * 1024;
-    const harness::RunResult r = dir.run(Program::wordkiln, {"--version"}, options);
+    const harness::RunResult r = dir.run(program, {"--version"}, options);
     if (r.status == 0 || not_loaded(r)) break;
   }
+  return least;
+}
+
+TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
+  std::string list;
+  for (int i = 0; i < 40000; ++i) list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
+  const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
+  const long least = least_to_start(Program::wordkiln);
   int ended = 0;
   // Finely where the runtime sets itself up, then on up to the whole run.
   for (long kib = least; kib <= least + 24576; kib += kib < least + 3072 ? 16 : 256) {
@@ -742,6 +830,82 @@ TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
       EXPECT_TRUE(name == "w.txt" || name == "o.dct" || name == "left.txt" || name == "s.json") << kib << ": " << name;
   }
   EXPECT_GT(ended, 0) << "no limit was high enough for the run to finish";
+}
+
+}  // namespace
+
+namespace {
+
+// The same for wordhook and Wordsift, each with an earlier game or listing
+// and summary: however little storage the run gets, it ends in its result,
+// or in "Out of memory" with status 1 and every file as it was before.
+TEST(FaultTable, RunningOutOfStorageAnywhereLeavesTheGameAndTheListingAsTheyWere) {
+  if (harness::launched() || harness::sanitized_build())
+    GTEST_SKIP() << "the limit would fall on the launcher";
+  const std::string three = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);
+  std::string game(40148, 'G');
+  game.replace(35225, 13, "SCRABBLE.DCT"s + '\0');
+  std::string patched = game;
+  patched.replace(35225, 10, "WORDS.TXT"s + '\0');
+  struct Case {
+    Program program;
+    std::vector<File> files;  // before the run, and after one that did not succeed
+    std::vector<std::string> args;
+    std::string out;         // of a run that succeeded
+    std::string err;         // the same
+    std::vector<File> done;  // its files, the summary's left out
+  };
+  const Case cases[] = {
+      {Program::wordhook,
+       {{"G.EXE", game}, {"words.txt", "CAT\n"}, {"s.json", "old\n"}},
+       {"G.EXE", "WORDS.TXT", "--summary", "s.json"},
+       "",
+       "G.EXE will now load WORDS.TXT.\nWarning: WORDS.TXT beside the game is a word list, not a dictionary: "
+       "the game cannot load it. Make a dictionary of it with Wordkiln words.txt WORDS.DCT and patch that "
+       "name in.\n",
+       {{"G.EXE", patched}, {"words.txt", "CAT\n"}}},
+      {Program::wordsift,
+       {{"in.dct", three}, {"out.txt", "OLD\n"}, {"s.json", "old\n"}},
+       {"in.dct", "out.txt", "--summary", "s.json"},
+       headers(),
+       "Done.",
+       {{"in.dct", three}, {"out.txt", "ZZ\nCAT\nCAB\n"}}},
+  };
+  for (const Case& c : cases) {
+    const long least = least_to_start(c.program);
+    int ended = 0;
+    int failed = 0;
+    for (long kib = least; kib <= least + 8192; kib += kib < least + 3072 ? 16 : 256) {
+      harness::TempDir dir;
+      for (const File& file : c.files) dir.write(file.name, file.bytes);
+      harness::RunOptions options;
+      options.address_space_limit = kib * 1024;
+      const harness::RunResult r = dir.run(c.program, c.args, options);
+      if (not_loaded(r)) continue;
+      ASSERT_EQ(r.signal, 0) << kib << " KiB: " << r.err;
+      std::vector<std::string> names;
+      for (const File& file : c.files) names.push_back(file.name);
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(dir.names(), names) << kib << " KiB";
+      if (r.status == 0) {
+        ++ended;
+        EXPECT_EQ(r.out, c.out) << kib << " KiB";
+        EXPECT_EQ(r.err, c.err) << kib << " KiB";
+        for (const File& file : c.done)
+          EXPECT_TRUE(harness::same_bytes(dir.read(file.name), file.bytes)) << kib;
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(r.status, 1) << kib;
+      EXPECT_EQ(r.err, "Out of memory\n") << kib << " KiB";
+      for (const File& file : c.files) {
+        if (file.name == "s.json") continue;
+        EXPECT_TRUE(harness::same_bytes(dir.read(file.name), file.bytes)) << kib;
+      }
+    }
+    EXPECT_GT(ended, 0) << "no limit was high enough for the run to finish";
+    EXPECT_GT(failed, 0) << "no limit was low enough for the run to run short";
+  }
 }
 
 }  // namespace

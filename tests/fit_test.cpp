@@ -80,7 +80,9 @@ class FitTest : public ::testing::Test {
     fitter.finish();
     std::fclose(input);
     const Dropped& dropped = fitter.dropped();
-    dropped_ = {lines_of(dropped.full_bucket), lines_of(dropped.not_letters), lines_of(dropped.duplicate),
+    std::string full_bucket;
+    for (const std::string& words : dropped.full_bucket) full_bucket += words;
+    dropped_ = {lines_of(full_bucket), lines_of(dropped.not_letters), lines_of(dropped.duplicate),
                 lines_of(dropped.too_long)};
     for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) offered_[bucket] = fitter.offered(bucket);
     return fitter.left_out();

@@ -195,3 +195,50 @@ TEST(UnpackWord, AgreesWithABitByBitDecoderOnRandomRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dictionary of ZZ, CAT and cab, as Wordkiln writes it.
+std::vector<unsigned char> three_words() {
+  std::vector<unsigned char> file(1792, 0);
+  file[22] = 3;
+  file[24 + 2 * dictformat::bucket_index(2, 'Z' - 'A')] = 1;
+  file[24 + 2 * dictformat::bucket_index(3, 'C' - 'A')] = 2;
+  for (const unsigned char byte : {0xC8, 0x04, 0xC0, 0x00, 0x40}) file.push_back(byte);
+  return file;
+}
+
+TEST(IsDictionary, OnlyAWholeDictionaryAsWordkilnWritesOne) {
+  const auto check = [](std::vector<unsigned char> file) { return dictformat::is_dictionary(file.data(), file.size()); };
+  EXPECT_TRUE(check(three_words()));
+  EXPECT_TRUE(check(std::vector<unsigned char>(1792, 0)));  // no words
+  struct Change {
+    const char* label;
+    std::size_t at;
+    unsigned char value;
+  };
+  const Change changes[] = {
+      {"a byte before the total", 3, 1},     {"the total", 22, 4},
+      {"a reserved byte", 1000, 0x20},       {"a code above 25", 1792, 0xD0},
+      {"a spare bit of a record", 1796, 0x41}, {"a count that promises more", 80, 3},
+  };
+  for (const Change& c : changes) {
+    std::vector<unsigned char> file = three_words();
+    file[c.at] = c.value;
+    EXPECT_FALSE(check(file)) << c.label;
+  }
+  std::vector<unsigned char> longer = three_words();
+  longer.push_back(0);
+  EXPECT_FALSE(check(longer)) << "a byte after the records";
+  std::vector<unsigned char> shorter = three_words();
+  shorter.pop_back();
+  EXPECT_FALSE(check(shorter)) << "cut short";
+  EXPECT_FALSE(check(std::vector<unsigned char>(1791, 0))) << "shorter than the head";
+  const std::string texts[] = {std::string("ZZ\nCAT\ncab\n") + std::string(1800, ' '),
+                               std::string("\xFF\xFE" "C\0A\0T\0", 8) + std::string(1800, '\0'),
+                               "MZ" + std::string(40146, '\0')};
+  for (const std::string& text : texts)
+    EXPECT_FALSE(dictformat::is_dictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
+}  // namespace

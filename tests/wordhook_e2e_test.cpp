@@ -45,6 +45,9 @@ std::string patched(const std::string& name, const std::string& old_name = "SCRA
 
 constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
 
+// A dictionary of one word, CAT, to lie beside the game.
+const std::string kDictionary = fixtures::dictionary({{fixtures::bucket(3, 'C'), 1}}, std::string("\x04\xC0", 2));
+
 const char* const kExplanation = "This tool is only meant to be run on the 40148 byte DOS SCRABBLE.EXE\n\n";
 
 struct Row {
@@ -421,10 +424,12 @@ TEST(Wordhook, SummaryOfEveryWayARunEnds) {
                             "Output is the same file as standard output: log\n", {the_game, {"log", ""}}, {},
                             Hosts::posix};
   stdout_file.options.output_file = "log";
-  routes::Route full_summary{"the summary to a full disk", Program::wordhook, {the_game, {"X.DCT", "dictionary"}},
-                             {"G.EXE", "X.DCT", "--summary", "/dev/full"}, 1, "",
+  // A device takes its lines only once the game is in place: its failure
+  // then is said, and the status still says the game was patched.
+  routes::Route full_summary{"the summary to a full device", Program::wordhook, {the_game, {"X.DCT", kDictionary}},
+                             {"G.EXE", "X.DCT", "--summary", "/dev/full"}, 0, "",
                              "G.EXE will now load X.DCT.\nError writing summary file: No space left on device\n",
-                             {{"G.EXE", patched("X.DCT")}, {"X.DCT", "dictionary"}}, {}, Hosts::posix};
+                             {{"G.EXE", patched("X.DCT")}, {"X.DCT", kDictionary}}, {}, Hosts::posix};
   const std::vector<routes::Route> table = {
       {"a patch, no dictionary beside the game", Program::wordhook, {the_game}, args({"G.EXE", "WORDS.DCT"}), 0, "",
        "G.EXE will now load WORDS.DCT.\n" + not_beside("G.EXE", "WORDS.DCT"),
@@ -432,9 +437,9 @@ TEST(Wordhook, SummaryOfEveryWayARunEnds) {
         {s, hook_summary("{\"kind\":\"warning\",\"warning\":\"missing\",\"name\":\"WORDS.DCT\",\"game\":\"G.EXE\"}\n", 0,
                          true, g, quoted("WORDS.DCT"), none)}}},
       {"a patch, the dictionary beside the game, over an earlier summary", Program::wordhook,
-       {the_game, {"words.dct", "dictionary"}, {s, "old\n"}}, {"--summary=s.json", "G.EXE", "WORDS.DCT"}, 0, "",
+       {the_game, {"words.dct", kDictionary}, {s, "old\n"}}, {"--summary=s.json", "G.EXE", "WORDS.DCT"}, 0, "",
        "G.EXE will now load WORDS.DCT.\n",
-       {{"G.EXE", patched("WORDS.DCT")}, {"words.dct", "dictionary"},
+       {{"G.EXE", patched("WORDS.DCT")}, {"words.dct", kDictionary},
         {s, hook_summary("", 0, true, g, quoted("WORDS.DCT"), none)}}},
       {"fifteen characters", Program::wordhook, {the_game}, args({"G.EXE", "ABCDEFGHIJ.DCT0"}), 1, "",
        "Dictionary filenames must be 8 characters + 3 character extension ABCDEFGHIJ.DCT0 is too long.\n",
@@ -540,6 +545,271 @@ TEST(Wordhook, SummaryEscapesTheBytesOfAName) {
                          hook_summary("{\"kind\":\"warning\",\"warning\":\"dos_name\",\"name\":\"" + json +
                                           "\",\"reason\":\"character\",\"character\":\"\\u001b\",\"working\":\"WORDS.DCT\"}\n",
                                       0, true, quoted("G.EXE"), quoted(json), "null")));
+}
+
+}  // namespace
+
+namespace {
+
+using routes::Hosts;
+
+// A DOS program of a few bytes, and a word list, to lie beside the game.
+const std::string kProgram = std::string("MZ\x90\0\x03\0\0\0", 8) + std::string(100, '\x7F');
+const std::string kWordList = "CAT\nDOG\n";
+
+std::string loads(const std::string& game, const std::string& name) { return game + " will now load " + name + ".\n"; }
+
+std::string word_list_warning(const std::string& name, const std::string& command) {
+  return "Warning: " + name +
+         " beside the game is a word list, not a dictionary: the game cannot load it. Make a dictionary of it with " +
+         command + " and patch that name in.\n";
+}
+
+// The game is read whole and written whole into a new file beside it, which
+// takes its place: a game that may not be written is refused as before, a
+// folder where no new file can be made leaves the game as it was, and no
+// file of the run's is left beside it.
+TEST(Wordhook, TheGameIsReplacedWholeOrLeftAsItWas) {
+  const std::string game = stand_in(kGameSize);
+  routes::Route mode{"the game's mode is kept", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "X.DCT"}, 0, "",
+                     loads("G.EXE", "X.DCT") + not_beside("G.EXE", "X.DCT"), {{"G.EXE", patched("X.DCT")}}, {},
+                     Hosts::posix};
+  mode.modes = {{"G.EXE", 0751}};
+  routes::Route read_only{"a game that may only be read", Program::wordhook, {{"G.EXE", game}}, {"G.EXE", "X.DCT"}, 1,
+                          "", "Could not open G.EXE for writing new dct filename.\nPermission denied\n",
+                          {{"G.EXE", game}}, {}, Hosts::posix};
+  read_only.modes = {{"G.EXE", 0444}};
+  read_only.options.unprivileged = true;
+  routes::Route write_only{"a game that may only be written", Program::wordhook, {{"G.EXE", game}},
+                           {"G.EXE", "X.DCT"}, 1, "",
+                           "Could not open G.EXE for writing new dct filename.\nPermission denied\n",
+                           {{"G.EXE", game}}, {}, Hosts::posix};
+  write_only.write_only = {"G.EXE"};
+  // Such a game was once patched where it lay; its whole new copy needs a new file in its folder.
+  routes::Route closed_folder{"a game in a folder that takes no new file", Program::wordhook, {{"d/G.EXE", game}},
+                              {"d/G.EXE", "X.DCT"}, 1, "",
+                              "Could not write new dct filename to d/G.EXE: Permission denied\n", {{"d/G.EXE", game}},
+                              {}, Hosts::posix};
+  closed_folder.folders = {"d"};
+  closed_folder.modes = {{"d/G.EXE", 0666}, {"d", 0555}};
+  closed_folder.options.unprivileged = true;
+  routes::Route in_folder{"a game in a folder", Program::wordhook, {{"d/G.EXE", game}, {"d/X.DCT", kDictionary}},
+                          {"d/G.EXE", "X.DCT"}, 0, "", loads("d/G.EXE", "X.DCT"),
+                          {{"d/G.EXE", patched("X.DCT")}, {"d/X.DCT", kDictionary}}};
+  in_folder.folders = {"d"};
+  const std::vector<routes::Route> table = {
+      mode, read_only, write_only, closed_folder, in_folder,
+      {"a game of the wrong size, left alone", Program::wordhook, {{"G.EXE", stand_in(kGameSize - 1)}},
+       {"G.EXE", "X.DCT"}, 1, kExplanation, "Unexpected .exe size: 40147\n", {{"G.EXE", stand_in(kGameSize - 1)}}},
+  };
+  routes::run_all(table);
+}
+
+// The new game takes the old one's name; the old file itself is not
+// written: a second name for it (a hard link) still has the old game, a
+// symbolic link still leads to the game, now patched.
+TEST(Wordhook, APatchPutsANewFileInTheGamesPlace) {
+  if (harness::windows_host()) GTEST_SKIP() << "POSIX links";
+  TempDir dir;
+  const std::string game = stand_in(kGameSize);
+  dir.write("G.EXE", game);
+  std::filesystem::create_hard_link(dir.file("G.EXE"), dir.file("OLD.EXE"));
+  std::filesystem::create_symlink("G.EXE", dir.file("LINK.EXE"));
+  const harness::RunResult r = dir.run(Program::wordhook, {"LINK.EXE", "X.DCT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, loads("LINK.EXE", "X.DCT") + not_beside("LINK.EXE", "X.DCT"));
+  EXPECT_TRUE(same_bytes(dir.read("G.EXE"), patched("X.DCT")));
+  EXPECT_TRUE(same_bytes(dir.read("OLD.EXE"), game));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LINK.EXE")));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"G.EXE", "LINK.EXE", "OLD.EXE"}));
+}
+
+// The file the name finds beside the game, in any capitals, is looked at
+// as Wordsift looks at its input: a word list or a program there is said,
+// with what to do instead; a dictionary, or a file too short to tell, is not.
+TEST(Wordhook, WarnsOfAWordListOrAProgramBesideTheGame) {
+  const std::string game = stand_in(kGameSize);
+  const fixtures::File the_game{"G.EXE", game};
+  const std::string program_warning =
+      "Warning: OTHER.EXE beside the game is a program, not a dictionary: the game cannot load it. Patch in the "
+      "name of a dictionary that Wordkiln made instead.\n";
+  routes::Route in_folder{"in the game's folder", Program::wordhook, {{"game/G.EXE", game}, {"game/LIST.TXT", kWordList}},
+                          {"game/G.EXE", "LIST.TXT"}, 0, "",
+                          loads("game/G.EXE", "LIST.TXT") +
+                              word_list_warning("LIST.TXT", "Wordkiln game/LIST.TXT game/LIST.DCT"),
+                          {{"game/G.EXE", patched("LIST.TXT")}, {"game/LIST.TXT", kWordList}}};
+  in_folder.folders = {"game"};
+  const std::vector<routes::Route> table = {
+      {"a word list", Program::wordhook, {the_game, {"WORDS.TXT", kWordList}}, {"G.EXE", "WORDS.TXT"}, 0, "",
+       loads("G.EXE", "WORDS.TXT") + word_list_warning("WORDS.TXT", "Wordkiln WORDS.TXT WORDS.DCT"),
+       {{"G.EXE", patched("WORDS.TXT")}, {"WORDS.TXT", kWordList}}},
+      {"a word list without an extension", Program::wordhook, {the_game, {"WORDS", kWordList}}, {"G.EXE", "WORDS"}, 0,
+       "", loads("G.EXE", "WORDS") + word_list_warning("WORDS", "Wordkiln WORDS WORDS.DCT"),
+       {{"G.EXE", patched("WORDS")}, {"WORDS", kWordList}}},
+      // The command names the file as the host's folder spells it.
+      {"a word list in other capitals", Program::wordhook, {the_game, {"words.txt", kWordList}},
+       {"G.EXE", "WORDS.TXT"}, 0, "",
+       loads("G.EXE", "WORDS.TXT") + word_list_warning("WORDS.TXT", "Wordkiln words.txt WORDS.DCT"),
+       {{"G.EXE", patched("WORDS.TXT")}, {"words.txt", kWordList}}, {}, Hosts::posix},
+      {"a word list in other capitals, found by its name", Program::wordhook, {the_game, {"words.txt", kWordList}},
+       {"G.EXE", "WORDS.TXT"}, 0, "",
+       loads("G.EXE", "WORDS.TXT") + word_list_warning("WORDS.TXT", "Wordkiln WORDS.TXT WORDS.DCT"),
+       {{"G.EXE", patched("WORDS.TXT")}, {"words.txt", kWordList}}, {}, Hosts::windows},
+      {"a word list of the dictionary's name", Program::wordhook, {the_game, {"WORDS.DCT", kWordList}},
+       {"G.EXE", "WORDS.DCT"}, 0, "",
+       loads("G.EXE", "WORDS.DCT") +
+           "Warning: WORDS.DCT beside the game is a word list, not a dictionary: the game cannot load it. Rename it "
+           "WORDS.TXT and make the dictionary of it with Wordkiln WORDS.TXT WORDS.DCT: the game then loads that.\n",
+       {{"G.EXE", patched("WORDS.DCT")}, {"WORDS.DCT", kWordList}}},
+      {"a text with a zero byte only after a dictionary's head", Program::wordhook,
+       {the_game, {"LONG.TXT", std::string(1792, 'A') + '\0'}}, {"G.EXE", "LONG.TXT"}, 0, "",
+       loads("G.EXE", "LONG.TXT") + word_list_warning("LONG.TXT", "Wordkiln LONG.TXT LONG.DCT"),
+       {{"G.EXE", patched("LONG.TXT")}, {"LONG.TXT", std::string(1792, 'A') + '\0'}}},
+      in_folder,
+      {"a program", Program::wordhook, {the_game, {"OTHER.EXE", kProgram}}, {"G.EXE", "OTHER.EXE"}, 0, "",
+       loads("G.EXE", "OTHER.EXE") + program_warning, {{"G.EXE", patched("OTHER.EXE")}, {"OTHER.EXE", kProgram}}},
+      {"a dictionary", Program::wordhook, {the_game, {"WORDS.DCT", kDictionary}}, {"G.EXE", "WORDS.DCT"}, 0, "",
+       loads("G.EXE", "WORDS.DCT"), {{"G.EXE", patched("WORDS.DCT")}, {"WORDS.DCT", kDictionary}}},
+      {"an empty file, which Wordsift too lists as a dictionary would be", Program::wordhook,
+       {the_game, {"EMPTY.DCT", ""}}, {"G.EXE", "EMPTY.DCT"}, 0, "", loads("G.EXE", "EMPTY.DCT"),
+       {{"G.EXE", patched("EMPTY.DCT")}, {"EMPTY.DCT", ""}}},
+      {"a word list, in the summary", Program::wordhook, {the_game, {"WORDS.TXT", kWordList}},
+       {"G.EXE", "WORDS.TXT", "--summary", "s.json"}, 0, "",
+       loads("G.EXE", "WORDS.TXT") + word_list_warning("WORDS.TXT", "Wordkiln WORDS.TXT WORDS.DCT"),
+       {{"G.EXE", patched("WORDS.TXT")},
+        {"WORDS.TXT", kWordList},
+        {"s.json", hook_summary("{\"kind\":\"warning\",\"warning\":\"not_a_dictionary\",\"name\":\"WORDS.TXT\","
+                                "\"path\":\"WORDS.TXT\",\"found\":\"text\"}\n",
+                                0, true, quoted("G.EXE"), quoted("WORDS.TXT"), "null")}}},
+      {"a program, in the summary", Program::wordhook, {the_game, {"OTHER.EXE", kProgram}},
+       {"G.EXE", "OTHER.EXE", "--summary", "s.json"}, 0, "", loads("G.EXE", "OTHER.EXE") + program_warning,
+       {{"G.EXE", patched("OTHER.EXE")},
+        {"OTHER.EXE", kProgram},
+        {"s.json", hook_summary("{\"kind\":\"warning\",\"warning\":\"not_a_dictionary\",\"name\":\"OTHER.EXE\","
+                                "\"path\":\"OTHER.EXE\",\"found\":\"program\"}\n",
+                                0, true, quoted("G.EXE"), quoted("OTHER.EXE"), "null")}}},
+  };
+  routes::run_all(table);
+}
+
+// A game of the wrong size whose dictionary name is a file of the game's
+// size: the two were given the other way round, and the run says so.
+TEST(Wordhook, SaysWhenTheTwoNamesMayBeSwapped) {
+  const std::string game = stand_in(kGameSize);
+  const std::string swapped =
+      "The two file names may be swapped: the game comes first, and SCRABBLE.EXE is 40148 bytes long, as the game "
+      "is.\n";
+  routes::Route folder{"a folder as the dictionary's name", Program::wordhook, {{"W.DCT", kDictionary}},
+                       {"W.DCT", "SCRABBLE.EXE"}, 1, kExplanation, "Unexpected .exe size: 1794\n",
+                       {{"W.DCT", kDictionary}}};
+  folder.folders = {"SCRABBLE.EXE"};
+  const std::vector<routes::Route> table = {
+      {"the dictionary first", Program::wordhook, {{"W.DCT", kDictionary}, {"SCRABBLE.EXE", game}},
+       {"W.DCT", "SCRABBLE.EXE"}, 1, kExplanation, "Unexpected .exe size: 1794\n" + swapped,
+       {{"W.DCT", kDictionary}, {"SCRABBLE.EXE", game}}},
+      {"the dictionary first, in the summary", Program::wordhook, {{"W.DCT", kDictionary}, {"SCRABBLE.EXE", game}},
+       {"W.DCT", "SCRABBLE.EXE", "--summary", "s.json"}, 1, kExplanation, "Unexpected .exe size: 1794\n" + swapped,
+       {{"W.DCT", kDictionary},
+        {"SCRABBLE.EXE", game},
+        {"s.json", hook_summary("{\"kind\":\"error\",\"error\":\"wrong_size\",\"size\":1794,\"swapped\":true}\n", 1,
+                                false, quoted("W.DCT"), quoted("SCRABBLE.EXE"), "null")}}},
+      {"a second file one byte short of the game", Program::wordhook,
+       {{"W.DCT", kDictionary}, {"SCRABBLE.EXE", stand_in(kGameSize - 1)}}, {"W.DCT", "SCRABBLE.EXE"}, 1, kExplanation,
+       "Unexpected .exe size: 1794\n", {{"W.DCT", kDictionary}, {"SCRABBLE.EXE", stand_in(kGameSize - 1)}}},
+      {"no second file", Program::wordhook, {{"W.DCT", kDictionary}}, {"W.DCT", "SCRABBLE.EXE"}, 1, kExplanation,
+       "Unexpected .exe size: 1794\n", {{"W.DCT", kDictionary}}},
+      folder,
+  };
+  routes::run_all(table);
+}
+
+// DOS opens a device's name, whatever its case and extension, as the
+// device: the game would never read such a file. On every host, as the
+// name is the game's, not the host's.
+TEST(Wordhook, WarnsOfTheNamesOfDosDevices) {
+  const std::string game = stand_in(kGameSize);
+  struct Device {
+    const char* name;
+    const char* device;
+    const char* working;
+  };
+  const Device devices[] = {{"NUL.DCT", "NUL", "NUL1.DCT"}, {"CON", "CON", "CON1"},        {"aux.dct", "AUX", "AUX1.DCT"},
+                            {"COM1.DCT", "COM1", "COM11.DCT"}, {"LPT1", "LPT1", "LPT11"},  {"PRN.X", "PRN", "PRN1.X"},
+                            {"CLOCK$.DCT", "CLOCK$", "CLOCK$1.DCT"}, {"Com9.Txt", "COM9", "COM91.TXT"}};
+  std::vector<routes::Route> table;
+  for (const Device& d : devices) {
+    const std::string name = d.name;
+    const std::string device = d.device;
+    table.push_back({name, Program::wordhook, {{"G.EXE", game}}, {"G.EXE", name}, 0, "",
+                     loads("G.EXE", name) + "Warning: DOS cannot load " + name + " as it stands: DOS takes " + device +
+                         ", with any extension, for its device " + device +
+                         " and opens that, never a file. Name the dictionary file " + d.working +
+                         " and patch that name in instead.\n",
+                     {{"G.EXE", patched(name)}}});
+  }
+  table.push_back({"a device's name in the summary", Program::wordhook, {{"G.EXE", game}},
+                   {"G.EXE", "nul.dct", "--summary", "s.json"}, 0, "",
+                   loads("G.EXE", "nul.dct") +
+                       "Warning: DOS cannot load nul.dct as it stands: DOS takes NUL, with any extension, for its "
+                       "device NUL and opens that, never a file. Name the dictionary file NUL1.DCT and patch that "
+                       "name in instead.\n",
+                   {{"G.EXE", patched("nul.dct")},
+                    {"s.json", hook_summary("{\"kind\":\"warning\",\"warning\":\"dos_name\",\"name\":\"nul.dct\","
+                                            "\"reason\":\"device\",\"device\":\"NUL\",\"working\":\"NUL1.DCT\"}\n",
+                                            0, true, quoted("G.EXE"), quoted("nul.dct"), "null")}}});
+  // Names a device's begins with are files.
+  for (const char* name : {"NULL.DCT", "COM10.DCT", "CONFIG"})
+    table.push_back({name, Program::wordhook, {{"G.EXE", game}}, {"G.EXE", name}, 0, "",
+                     loads("G.EXE", name) + not_beside("G.EXE", name), {{"G.EXE", patched(name)}}});
+  routes::run_all(table);
+}
+
+// However the storage runs out, at whichever allocation (every one after
+// the first N refused, N from 0 up), the run ends patched with status 0 or
+// in "Out of memory" with status 1 and the game as it was; never by a
+// signal, never with a file of its own left behind. The name is found
+// beside the game only by reading the folder, which must not end the run.
+TEST(Wordhook, StorageRunningOutAtAnyAllocationLeavesTheGameWholeAndTheStatusTrue) {
+  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "needs the allocation shim";
+  const std::string game = stand_in(kGameSize);
+  const std::string err =
+      loads("G.EXE", "WORDS.TXT") + word_list_warning("WORDS.TXT", "Wordkiln words.txt WORDS.DCT");
+  const std::string summary =
+      hook_summary("{\"kind\":\"warning\",\"warning\":\"not_a_dictionary\",\"name\":\"WORDS.TXT\",\"path\":"
+                   "\"words.txt\",\"found\":\"text\"}\n",
+                   0, true, quoted("G.EXE"), quoted("WORDS.TXT"), "null");
+  int out_of_memory = 0;
+  bool patched_run = false;
+  for (int after = 0; after < 2000 && !patched_run; ++after) {
+    TempDir dir;
+    dir.write("G.EXE", game);
+    dir.write("words.txt", kWordList);
+    dir.write("s.json", "old\n");
+    harness::RunOptions options;
+    options.extra_env = {"LD_PRELOAD=" DCT_FAILALLOC_PATH, "DCT_FAIL_ALLOC_AFTER=" + std::to_string(after)};
+    const harness::RunResult r = dir.run(Program::wordhook, {"G.EXE", "WORDS.TXT", "--summary", "s.json"}, options);
+    ASSERT_EQ(r.signal, 0) << after << ": " << r.err;
+    EXPECT_EQ(r.out, "") << after;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"G.EXE", "s.json", "words.txt"})) << after;
+    if (r.status == 0) {
+      patched_run = true;
+      EXPECT_EQ(r.err, err) << after;
+      EXPECT_TRUE(same_bytes(dir.read("G.EXE"), patched("WORDS.TXT"))) << after;
+      EXPECT_TRUE(same_bytes(dir.read("s.json"), summary)) << after;
+      continue;
+    }
+    ++out_of_memory;
+    EXPECT_EQ(r.status, 1) << after;
+    EXPECT_EQ(r.err, "Out of memory\n") << after;
+    EXPECT_TRUE(same_bytes(dir.read("G.EXE"), game)) << after;
+    // The earlier summary, or one that says the game was not patched.
+    const std::string left = dir.read("s.json").value_or("");
+    EXPECT_TRUE(left == "old\n" || left.find("\"status\":1,\"patched\":false") != std::string::npos)
+        << after << ": " << left;
+  }
+  EXPECT_TRUE(patched_run) << "no run had storage enough to patch the game";
+  EXPECT_GT(out_of_memory, 0);
 }
 
 }  // namespace

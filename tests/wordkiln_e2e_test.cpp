@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +49,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string usage_with_options =
       "Usage: " + name +
       " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--letters RULE] [--encoding NAME] "
-      "[--keep-names] [--summary FILE] [--force] [--help] [--version] [--] input.txt output.dct\n";
+      "[--keep-names] [--add FILE]... [--remove FILE]... [--summary FILE] [--force] [--help] [--version] [--] "
+      "input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
       " [OPTION]... input.txt output.dct\n"
@@ -83,6 +86,10 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "                    capital (Aaron, IBM) while it has words in lower case too;\n"
       "                    without it they are left out as names and abbreviations,\n"
       "                    which word games do not take (Turkey stays: turkey is there)\n"
+      "  --add FILE        the words of FILE too, after the list's: a word list or a\n"
+      "                    dictionary; any number of them\n"
+      "  --remove FILE     never keep a word of FILE, a word list or a dictionary,\n"
+      "                    whatever file holds it; any number of them\n"
       "  --summary FILE    write what the run did to FILE as JSON lines, for scripts\n"
       "                    (words kept and left out, by cause and bucket, rank\n"
       "                    files and their matches, warnings, errors)\n"
@@ -906,10 +913,12 @@ TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
                   "Rank file and input are the same stream: /dev/stdin\n", {}},
                  piped)),
       // Windows names: devices, another case, a trailing dot.
-      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}}, {"--dropped", "NUL", "w.txt", "o.dct"},
-               0, kEncoded, fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
-      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"w.txt", "NUL"}, 0, kEncoded, "",
-               {{"w.txt", plain}}}),
+      // A device's name is refused unless --force asks for the device.
+      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}},
+               {"--force", "--dropped", "NUL", "w.txt", "o.dct"}, 0, kEncoded, fitted,
+               {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
+      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"--force", "w.txt", "NUL"}, 0,
+               kEncoded, "", {{"w.txt", plain}}}),
       windows({"the words left out as the word list in capitals", Program::wordkiln, {{"w.txt", list}},
                {"--dropped", "W.TXT", "w.txt", "o.dct"}, 1, "",
                "Dropped-words file and input are the same file: W.TXT\n", {{"w.txt", list}}}),
@@ -970,7 +979,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
   const std::string no_words = dictionary({}, "");
   const std::vector<routes::Route> table = {
       {"a plain run whose bucket overflows", Program::wordkiln, {{"w.txt", crowded}},
-       {"--summary", "s.json", "w.txt", "o.dct"}, 1, host_text("Encoding complete!\n"),
+       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "Encoding complete!\n",
        "Too many words of length 2 starting with Q: 3 skipped (limit 2000)\n",
        {{"w.txt", crowded},
         {"o.dct", dictionary({{bucket(2, 'Q'), 2000}}, crowded_records)},
@@ -980,7 +989,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
       {"a fitting with rank files, one of them of no word of the list", Program::wordkiln,
        {{"w.txt", "cat CAT dog's emu dog abcdefghijklmnopq\n"}, {"r.txt", "dog\ncat\nyak\n"}, {"n.txt", "gnu\n"}},
        {"--rank", "r.txt", "--summary=s.json", "--rank", "n.txt", "w.txt", "o.dct"}, 0,
-       host_text("Encoding complete!\n"),
+       "Encoding complete!\n",
        "Words written: 3\n"
        "Words left out: 0 for full buckets, 1 not letters only, 1 duplicates, 1 longer than 15 letters\n"
        "Rank file r.txt: 2 of its 3 words matched a word of the list\n"
@@ -999,7 +1008,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
                            "{\"kind\":\"warning\",\"warning\":\"source_unmatched\",\"index\":1}\n",
                            0, 3, "whole")}}},
       {"a list whose words run together at its commas", Program::wordkiln, {{"w.txt", "cat,dog,emu\n"}},
-       {"--fit", "--summary", "s.json", "w.txt", "o.dct"}, 0, host_text("Encoding complete!\n"),
+       {"--fit", "--summary", "s.json", "w.txt", "o.dct"}, 0, "Encoding complete!\n",
        "Words written: 0\n"
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"
        "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces and "
@@ -1045,7 +1054,7 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
                            1, 0, "none")}}},
       {"a word with a zero byte left out: the file of the words left out stays text", Program::wordkiln,
        {{"w.txt", "cat DO\0G\x7F\n"s}},
-       {"--dropped", "left.txt", "w.txt", "o.dct"}, 0, host_text("Encoding complete!\n"),
+       {"--dropped", "left.txt", "w.txt", "o.dct"}, 0, "Encoding complete!\n",
        "Words written: 1\n"
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n",
        {{"w.txt", "cat DO\0G\x7F\n"s},
@@ -1082,9 +1091,9 @@ TEST(Wordkiln, WindowsDeviceNamesAreRefusedUnlessForced) {
        "nothing. Choose another name, or give --force to write to the device on purpose.\n",
        {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
       {"NUL.DCT on purpose", Program::wordkiln, {{"w.txt", "cat\n"}}, {"--force", "w.txt", "nul.dct"}, 0,
-       host_text("Encoding complete!\n"), "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
+       "Encoding complete!\n", "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
       {"elsewhere NUL.DCT is a file", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 0,
-       host_text("Encoding complete!\n"), "",
+       "Encoding complete!\n", "",
        {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}}, {}, routes::Hosts::posix},
   };
   routes::run_all(table);
@@ -1169,11 +1178,150 @@ TEST(Wordkiln, RankFilesAreSpelledAsTheListIs) {
   dir.write("r.txt", "q\xC3\xA9t\xC3\xA9\n");
   const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "r.txt", "--dropped", "left.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Rank file r.txt: 1 of its 1 words matched a word of the list\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(host_text("Rank file r.txt: 1 of its 1 words matched a word of the list\n")), std::string::npos)
+      << r.err;
   // The word the accented one put out is the last of the list's order; the file names the words as written.
   EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text("QCYX\n")));
   ASSERT_EQ(dir.run(Program::wordsift, {"o.dct", "o.txt"}).status, 0);
   EXPECT_NE(dir.read("o.txt")->find("QETE"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary read as a list gives itself again; lists and dictionaries
+// added and removed change it word by word.
+TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
+  const std::string dict = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);  // ZZ CAT CAB
+  std::string crowded;
+  for (int i = 0; i < 2000; ++i) {
+    const char word[] = {'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26), '\n', '\0'};
+    crowded += word;
+  }
+  struct Case {
+    const char* label;
+    std::vector<fixtures::File> files;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::string same_as;  // the list whose plain dictionary it is
+  };
+  const Case cases[] = {
+      {"a dictionary as the list gives its bytes again", {{"d.dct", dict}}, {"d.dct", "o.dct"}, 0, "",
+       "ZZ\nCAT\nCAB\n"},
+      {"words added after the dictionary's", {{"d.dct", dict}, {"a.txt", "qi cow\n"}}, {"--add", "a.txt", "d.dct", "o.dct"},
+       0, "Words added from a.txt: 2\n", "ZZ\nCAT\nCAB\nqi\ncow\n"},
+      {"words removed, whichever file holds them", {{"d.dct", dict}, {"a.txt", "qi cow\n"}, {"r.txt", "cat QI\n"}},
+       {"--remove", "r.txt", "--add", "a.txt", "d.dct", "o.dct"}, 0,
+       "Words added from a.txt: 2\nWords to remove from r.txt: 2\nWords removed: 2\n", "ZZ\nCAB\ncow\n"},
+      {"a removed word in no input is named", {{"d.dct", dict}, {"r.txt", "cab ox\n"}}, {"--remove", "r.txt", "d.dct", "o.dct"},
+       0, "Words to remove from r.txt: 2\nWords removed: 1\nOf the words to remove, 1 were in no input: OX\n",
+       "ZZ\nCAT\n"},
+      {"a dictionary as the words to add and to remove", {{"l.txt", "emu ZZ\n"}, {"d.dct", dict}, {"r.dct", dictionary({{bucket(2, 'Z'), 1}}, "\xC8"s)}},
+       {"--add", "d.dct", "--remove", "r.dct", "l.txt", "o.dct"}, 0,
+       "Words added from d.dct: 3\nWords to remove from r.dct: 1\nWords removed: 2\n", "emu\nCAT\nCAB\n"},
+      {"a word the dictionary holds already is not added again", {{"d.dct", dict}, {"a.txt", "cat ZZ emu EMU\n"}},
+       {"--add", "a.txt", "d.dct", "o.dct"}, 0, "Words added from a.txt: 4\n", "ZZ\nCAT\nCAB\nemu\n"},
+      {"a bucket over 2000 after adding, as a plain run says it", {{"l.txt", crowded}, {"a.txt", "QZZZ\n"}},
+       {"--add", "a.txt", "l.txt", "o.dct"}, 1,
+       "Words added from a.txt: 1\nToo many words of length 4 starting with Q: 1 skipped (limit 2000)\n", crowded},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const fixtures::File& file : c.files) dir.write(file.name, file.bytes);
+    dir.write("same.txt", c.same_as);
+    const harness::RunResult r = dir.run(Program::wordkiln, c.args);
+    EXPECT_EQ(r.status, c.status) << c.label;
+    EXPECT_EQ(r.out, host_text(kEncoded)) << c.label;
+    EXPECT_EQ(r.err, host_text(c.err)) << c.label;
+    dir.run(Program::wordkiln, {"same.txt", "same.dct"});
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct"))) << c.label;
+  }
+  // With --fit, fitting decides: the bucket keeps its first 2000 words.
+  TempDir dir;
+  dir.write("l.txt", crowded);
+  dir.write("a.txt", "QZZZ\n");
+  const harness::RunResult r = dir.run(Program::wordkiln, {"--fit", "--add", "a.txt", "l.txt", "o.dct"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(host_text("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n")),
+            std::string::npos)
+      << r.err;
+}
+
+// The words of every dictionary Wordkiln makes come back in its own order.
+TEST(Wordkiln, EveryDictionaryReadAsTheListGivesItsBytesAgain) {
+  for (int per_bucket : {1, 50, 2000}) {
+    TempDir dir;
+    dir.write("l.txt", fixtures::generated_word_list(3, per_bucket));
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--fit", "l.txt", "d.dct"}).status, 0);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"d.dct", "copy.dct"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(harness::same_bytes(dir.read("copy.dct"), *dir.read("d.dct"))) << per_bucket;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With --english, a word the list writes only with a capital, while it has
+// words in lower case, is a name or an abbreviation: left out, unless
+// --keep-names. Turkey beside turkey is a word.
+TEST(Wordkiln, EnglishLeavesOutNamesAndAbbreviations) {
+  const std::string list = "aardvark Aaron IBM turkey Turkey NASA \xC3\x89mile cat\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string same_as;
+    std::string err_has;
+    std::string left;  // the words left out, as written
+  };
+  const Case cases[] = {
+      {{"--english", "--dropped", "left.txt"}, "aardvark turkey cat\n",
+       "Words left out as names or abbreviations, written only with a capital: 4 (--keep-names keeps them)\n",
+       "Turkey\nAaron\nIBM\nNASA\n\xC3\x89mile\n"},  // the repeat first: names come last
+      {{"--english", "--keep-names", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "",
+       "Turkey\n"},
+      // Without the English ranking, capitals are never a cause.
+      {{"--fit", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "", "Turkey\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("l.txt", list);
+    dir.write("same.txt", c.same_as);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"l.txt", "o.dct"});
+    const harness::RunResult r = dir.run(Program::wordkiln, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (!c.err_has.empty()) {
+      EXPECT_NE(r.err.find(host_text(c.err_has)), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("names or abbreviations"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(c.left))) << testing::PrintToString(c.args);
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "same.txt", "same.dct"}).status, 0);
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct"))) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the commonest English words is English; a few English words
+// among others are not, and --english says so.
+TEST(Wordkiln, OnlyAnEnglishListIsTakenForEnglish) {
+  std::ifstream common("/usr/share/dict/scowl/english-words.10", std::ios::binary);
+  if (!common) GTEST_SKIP() << "no scowl word lists (apt-get install scowl)";
+  const std::string english((std::istreambuf_iterator<char>(common)), std::istreambuf_iterator<char>());
+  const std::string warning = "Warning: the list does not look English";
+  for (const auto& [list, english_expected] : {std::pair{english, true}, std::pair{std::string("the cat sat\n"), false}}) {
+    TempDir dir;
+    dir.write("l.txt", list);
+    const harness::RunResult r = dir.run(Program::wordkiln, {"--english", "l.txt", "o.dct"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find(warning) == std::string::npos, english_expected) << r.err.substr(0, 2000);
+  }
 }
 
 }  // namespace

@@ -418,8 +418,8 @@ TEST(Wordsift, HelpSaysWhatItDoesAndEveryOption) {
   const harness::RunResult r = dir.run(Program::wordsift, {"--help", "in.dct", "out.txt", "--summary", "s.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--force", "--summary FILE", "--help",
-                           "--version", "  --  "})
+  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--match PATTERN", "--not-in FILE",
+                           "With - as output.txt", "--force", "--summary FILE", "--help", "--version", "  --  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(dir.names().empty());
 }
@@ -437,6 +437,12 @@ TEST(Wordsift, DevicesAreNotLookedAt) {
 routes::Route on(routes::Hosts hosts, routes::Route route) {
   route.hosts = hosts;
   return route;
+}
+
+// The refusal of an output named as a Windows device.
+std::string device(const std::string& path, const std::string& device, const std::string& what) {
+  return path + " names the Windows device " + device + ", not a file: Windows would send " + what +
+         " there and keep nothing. Choose another name, or give --force to write to the device on purpose.\n";
 }
 
 // The dictionary is known to be readable before the listing is touched,
@@ -479,8 +485,17 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
       {"--help after the paths", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "--help", "out.txt"}, 0,
        "Usage: " + harness::invoked_name(Program::wordsift) + " [OPTION]... input.dct output.txt\n" +
            "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
-           "one word a line, by length, then first letter.\n"
+           "one word a line, by length, then first letter. With - as output.txt, the\n"
+           "listing goes to standard output, each header line before its words.\n"
            "\n"
+           "  --match PATTERN   list only the words that match PATTERN: ? is one letter,\n"
+           "                    * any run of letters (none too), and any other letter\n"
+           "                    itself, in either case (QI, q?, *ING); any number of\n"
+           "                    them, a word listed when it matches one\n"
+           "  --not-in FILE     list only the words that FILE lacks, a word list or a\n"
+           "                    dictionary; any number of them\n"
+           "                    With either, only the lengths listed have their header\n"
+           "                    line, and \"Words listed: N\" ends standard output.\n"
            "  --force           write the listing over output.txt even when it is not a\n"
            "                    text file (without it, a dictionary or a program there is\n"
            "                    left as it is: the two names may be swapped), and list\n"
@@ -492,8 +507,11 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
            "  --                end the options: every argument after it is a path,\n"
            "                    whatever it starts with\n",
        "", {{"in.dct", kThreeWords}}},
-      on(Hosts::windows, {"the listing to NUL", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "NUL"}, 0,
-                          headers(), "Done.", {{"in.dct", kThreeWords}}}),
+      // Refused now unless forced: Windows would send the listing to the device.
+      on(Hosts::windows, {"the listing to NUL", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "NUL"}, 1,
+                          "", device("NUL", "NUL", "the listing"), {{"in.dct", kThreeWords}}}),
+      on(Hosts::windows, {"the listing to NUL on purpose", Program::wordsift, {{"in.dct", kThreeWords}},
+                          {"--force", "in.dct", "NUL"}, 0, headers(), "Done.", {{"in.dct", kThreeWords}}}),
       on(Hosts::windows, {"the dictionary in capitals as the listing", Program::wordsift, {{"in.dct", kThreeWords}},
                           {"in.dct", "IN.DCT"}, 1, "", "Input and output are the same file: IN.DCT\n",
                           {{"in.dct", kThreeWords}}}),
@@ -695,6 +713,43 @@ TEST(Wordsift, OutputsOfTheLongestNameAreWritten) {
   EXPECT_TRUE(same_bytes(dir.read(listing), host_text("ZZ\nCAT\nCAB\n")));
   EXPECT_EQ(dir.read(summary), sift_summary("", 0, 3, 0, "whole"));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.dct", listing, summary}));
+}
+
+}  // namespace
+
+namespace {
+
+// A listing or a summary named as a Windows device (NUL, CON, COM1 to 9,
+// LPT1 to 9, CLOCK$, PRN, AUX, in any case, with any extension) is refused
+// on Windows unless --force asks for the device; elsewhere it is a file.
+TEST(Wordsift, WindowsDeviceNamesAreRefusedUnlessForced) {
+  const std::string listing = "ZZ\nCAT\nCAB\n";
+  const fixtures::File three{"in.dct", kThreeWords};
+  const std::string refused_listing =
+      "{\"kind\":\"run\",\"program\":\"Wordsift\",\"version\":\"" DCT_VERSION
+      "\"}\n{\"kind\":\"error\",\"error\":\"device\",\"path\":\"nul.txt\",\"device\":\"NUL\"}\n"
+      "{\"kind\":\"end\",\"status\":1,\"words\":0,\"invalid\":0,\"listing\":\"none\"}\n";
+  const std::vector<routes::Route> table = {
+      {"the listing named Lpt9.Txt", Program::wordsift, {three}, {"in.dct", "Lpt9.Txt"}, 1, "",
+       device("Lpt9.Txt", "LPT9", "the listing"), {three}, {}, routes::Hosts::windows},
+      {"the listing named nul.txt, in the summary", Program::wordsift, {three}, {"in.dct", "nul.txt", "--summary", "s.json"},
+       1, "", device("nul.txt", "NUL", "the listing"), {three, {"s.json", refused_listing}}, {},
+       routes::Hosts::windows},
+      {"the summary named com1.json", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "com1.json"}, 1,
+       "", device("com1.json", "COM1", "the summary"), {three}, {}, routes::Hosts::windows},
+      {"the summary named NUL on purpose", Program::wordsift, {three},
+       {"--force", "in.dct", "out.txt", "--summary", "NUL"}, 0, headers(), "Done.", {three, {"out.txt", listing}},
+       {"out.txt"}, routes::Hosts::windows},
+      {"elsewhere nul.txt is a file", Program::wordsift, {three}, {"in.dct", "nul.txt"}, 0, headers(), "Done.",
+       {three, {"nul.txt", listing}}, {"nul.txt"}, routes::Hosts::posix},
+      {"elsewhere com1.json is a file", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "com1.json"},
+       0, headers(), "Done.",
+       {three,
+        {"out.txt", listing},
+        {"com1.json", sift_summary("", 0, 3, 0, "whole")}},
+       {"out.txt"}, routes::Hosts::posix},
+  };
+  routes::run_all(table);
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ void run_all(const std::vector<Route>& table) {
         (route.hosts == Hosts::windows && !harness::windows_host()))
       continue;
     harness::TempDir dir;
-    for (const fixtures::File& file : route.files) dir.write(file.name, file.bytes);
+    // Folders first: a file of the route may lie in one.
     for (const std::string& name : route.folders) std::filesystem::create_directory(dir.file(name));
+    for (const fixtures::File& file : route.files) dir.write(file.name, file.bytes);
     for (const std::string& name : route.fifos)
       ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << route.label;
     harness::RunOptions options = route.options;
@@ -24,6 +25,7 @@ void run_all(const std::vector<Route>& table) {
       ASSERT_EQ(chmod(dir.file(name).c_str(), 0222), 0) << route.label;
       options.unprivileged = true;
     }
+    for (const auto& [name, mode] : route.modes) ASSERT_EQ(chmod(dir.file(name).c_str(), mode), 0) << route.label;
     // A FIFO that nobody opens must not hold the test for ever.
     if (!route.fifos.empty() && options.time_limit == 0) options.time_limit = 20;
     const harness::RunResult r = dir.run(route.program, route.args, options);
@@ -32,6 +34,12 @@ void run_all(const std::vector<Route>& table) {
     EXPECT_EQ(r.out, harness::host_text(route.out)) << route.label;
     EXPECT_EQ(r.err, route.err == "Done." ? route.err : harness::host_text(route.err)) << route.label;
     for (const std::string& name : route.write_only) chmod(dir.file(name).c_str(), 0644);
+    for (const auto& [name, mode] : route.modes) {
+      struct stat after;
+      if (lstat(dir.file(name).c_str(), &after) != 0) continue;
+      EXPECT_EQ(after.st_mode & 07777, mode) << route.label << ": the mode of " << name;
+      chmod(dir.file(name).c_str(), S_ISDIR(after.st_mode) ? 0755 : 0644);
+    }
     std::vector<std::string> expected = route.folders;
     expected.insert(expected.end(), route.fifos.begin(), route.fifos.end());
     for (const fixtures::File& file : route.after) {
@@ -42,7 +50,12 @@ void run_all(const std::vector<Route>& table) {
           << route.label << ": " << file.name;
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dir.names(), expected) << route.label;
+    // Everything in the folder, however deep: a file left beside a file in a folder too.
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      found.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << route.label;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/dictionaries.h"
@@ -29,6 +30,10 @@ struct Route {
   std::vector<std::string> folders = {};     // made before the run, and still there after it
   std::vector<std::string> fifos = {};       // the same
   std::vector<std::string> write_only = {};  // files of `files` made mode 0222; the run is then unprivileged
+  // Files and folders of the route given these modes before the run, each
+  // checked again after it where it is still there: a file replaced keeps
+  // its mode. POSIX hosts only.
+  std::vector<std::pair<std::string, unsigned>> modes = {};
 };
 
 // Runs each route that the host has, and checks its status, both streams

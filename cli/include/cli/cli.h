@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -58,9 +59,10 @@ void guard_standard_descriptors();
 // "Out of memory". Called first in main.
 bool keep_storage_for_the_end();
 
-// Ignores SIGXFSZ where the host has it: a write beyond the file-size
-// limit then fails with EFBIG and is reported as a full disk is, instead of
-// ending the run without a word. Called first in main.
+// Ignores SIGXFSZ and SIGPIPE where the host has them: a write beyond the
+// file-size limit then fails with EFBIG and is reported as a full disk is,
+// and a write to a reader that has gone fails with EPIPE, instead of ending
+// the run without a word and with its new files left. Called first in main.
 void ignore_file_size_signal();
 
 // On Windows, when the program is the only one in its console window (it
@@ -146,6 +148,15 @@ const char* own_stream(const FileIdentity& output);
 constexpr std::size_t TEXT_LOOK = 4096;
 inline bool looks_like_text(std::string_view head) { return head.find('\0') == std::string_view::npos; }
 
+// What a file given as a dictionary turns out to be, from its first bytes:
+// a DOS program starts with MZ, and a text file (a word list, a listing) has
+// no zero byte where a dictionary keeps its counts and reserved block, its
+// first DICTIONARY_LOOK bytes. Anything else may be a dictionary (an empty
+// or short one fails where it is read).
+enum class FileKind { dictionary, text, program };
+constexpr std::size_t DICTIONARY_LOOK = 1792;
+FileKind file_kind(std::string_view head);
+
 // An output of the run, replaced whole or not at all. What it is and what
 // it holds are read from what was opened, never from its name. A regular
 // file (or a name that names nothing yet, or a link to either) is written
@@ -168,8 +179,17 @@ class Output {
   // its reader).
   int open(const char* path, bool text, std::size_t look);
 
+  // Standard output itself as the output, in its own mode (text): written
+  // as a stream over whatever it was sent to, and flushed, never closed, by
+  // close(), so that the lines after it still reach it. Gives 0.
+  int open_standard_output();
+
   // Which file was opened.
   const FileIdentity& identity() const { return identity_; }
+
+  // True for a device, a FIFO or a pipe, which is written as it comes:
+  // there is no new file to put in place.
+  bool streamed() const { return direct_; }
 
   // True when the file may be written over: it is no regular file (a
   // device, a FIFO), or it is empty or not there yet, or its first bytes
@@ -178,7 +198,8 @@ class Output {
   bool may_write_over(bool (*fits)(std::string_view head)) const;
 
   // The stream to write the output into, at its start: the new file, made
-  // now with the named file's mode, or the device. Nothing, with errno set.
+  // now with the named file's mode, or the device. Nothing, with errno set;
+  // std::bad_alloc when the storage for the stream runs short.
   std::FILE* start();
 
   // The stream, closed as close_output does: 0 or the errno of the failure.
@@ -188,6 +209,7 @@ class Output {
   // Starts the file, writes the parts one after the other and closes it:
   // 0 or the errno of the failure.
   int write_whole(std::initializer_list<std::string_view> parts);
+  int write_whole(const std::vector<std::string_view>& parts);
 
   // Puts the new file in the named file's place, if it was closed whole:
   // 0, OUTPUT_CHANGED when another file took the name meanwhile (nothing
@@ -203,9 +225,17 @@ class Output {
   bool text_ = false;
   std::string path_;  // the file's own path, links followed
   std::string made_;  // the new file, while it is there
+#if defined(_WIN32)
+  // The names in Windows' form, made with the new file, so that commit()
+  // needs no storage: the path given, the new file, the name the new file
+  // takes (the named file's own) and the one the named file goes aside to.
+  std::u16string wide_path_, wide_made_, wide_target_, wide_aside_;
+  std::u16string own_name_;  // the named file's name as its folder spells it
+#endif
   FileIdentity identity_;
   FileIdentity made_identity_;
-  bool direct_ = false;  // written as a stream
+  bool direct_ = false;    // written as a stream
+  bool standard_ = false;  // standard output, which the run keeps open
   bool ready_ = false;
   unsigned mode_ = 0;
   long long size_ = 0;
@@ -261,6 +291,15 @@ bool open_text_output(Output& file, const char* path, bool text, const char* wha
 // no regular file: a folder, a pipe, a FIFO or a device, which is never
 // opened when its name shows it (a FIFO would wait for a writer).
 std::FILE* open_regular(const char* path, const char* mode, bool& not_regular, bool& folder);
+
+// The first name in a folder (its UTF-8 path, "" for the current one) that
+// `same` takes for wanted, as the folder spells it; nothing when there is
+// none, and then `readable` says whether every name was looked at. Storage
+// that runs short throws std::bad_alloc, from `same` too: none of the
+// host's steps here is one that may not fail (as std::filesystem's
+// directory_iterator's own are, which end the run instead).
+std::optional<std::string> find_in_folder(const char* folder, std::string_view wanted,
+                                          bool (*same)(std::string_view, std::string_view), bool& readable);
 
 // False only where the stream cannot move at all (a pipe, a terminal):
 // there a move forward must read its way. A stream without a descriptor can.

@@ -71,10 +71,20 @@ class SummaryFile {
   // REASON", and the named file is then as it was.
   bool write(const Summary& summary);
 
+  // write in two steps, for a run whose other output may go in place only
+  // once its summary is written: prepare writes the new file whole (false
+  // after the message: nothing is to be put in place then), commit puts it
+  // in the named file's place, and needs no storage of its own. A device or
+  // a pipe, which has no new file, gets the lines in commit. A second
+  // prepare, before commit, takes the place of the first.
+  bool prepare(const Summary& summary);
+  bool commit();
+
  private:
   Output output_;
   const char* path_ = nullptr;
   bool open_ = false;
+  std::string streamed_;  // the lines for a device or a pipe, until commit
 };
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -87,6 +88,14 @@ bool pack_word(const char* word, int letters, unsigned char* record);
 // above 25 (text is then incomplete), or when letters is outside
 // 0 .. MAX_WORD_LENGTH - 1.
 bool unpack_word(const unsigned char* record, int letters, char* text);
+
+// True when size bytes from bytes on are a whole dictionary as Wordkiln
+// writes one: zero bytes before the total and in the reserved block, the
+// total the sum of the counts (in 16 bits), exactly the counted records and
+// nothing after them, and every record's codes letters with its spare bits
+// zero. No word list, UTF-16 list or program passes: their first bytes are
+// not zero.
+bool is_dictionary(const unsigned char* bytes, std::size_t size);
 
 // The eight codes of a 40-bit group (code 0 in its top five bits), each
 // moved into a byte of its own: code 0 in the top byte, code 7 in the lowest.
