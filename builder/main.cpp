@@ -966,6 +966,7 @@ int start(int argc, char** argv) {
   if (!told.keep) {
     told.output.discard();
     told.dropped_output.discard();
+    told.dictionary = "none";
   }
   // Only now is any named file replaced: each output that was written whole,
   // the summary last, which tells how that went.
@@ -974,6 +975,7 @@ int start(int argc, char** argv) {
     static const char* const what[] = {"Error writing output file", "Error writing dropped-words file"};
     cli::report("%s: %s\n", what[failed], cli::output_error_text(error));
     told.error(failed == 0 ? "write_output" : "write_dropped").text("reason", cli::output_error_text(error));
+    if (failed == 0) told.dictionary = "none";
     status = 1;
   }
   if (told.summary_file.is_open()) {

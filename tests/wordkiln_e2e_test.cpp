@@ -1037,6 +1037,17 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
                            "\"problem\":\"not_a_word\"}\n",
                            1, 0, "none")}},
        {}, routes::Hosts::posix},
+      {"the words left out cannot be written: the dictionary is not put in place either, and the end says none",
+       Program::wordkiln, {{"w.txt", "cat dog cat\n"}},
+       {"--dropped", "/dev/full", "--summary", "s.json", "w.txt", "o.dct"}, 1, "",
+       "Words written: 2\n"
+       "Words left out: 0 for full buckets, 0 not letters only, 1 duplicates, 0 longer than 15 letters\n"
+       "Error writing dropped-words file: No space left on device\n",
+       {{"w.txt", "cat dog cat\n"},
+        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":0,\"duplicate\":1,\"too_long\":0,\"names\":0}\n"
+                           "{\"kind\":\"error\",\"error\":\"write_dropped\",\"reason\":\"No space left on device\"}\n",
+                           1, 2, "none")}},
+       {}, routes::Hosts::posix},
       {"a missing list", Program::wordkiln, {},
        {"--summary", "s.json", "w.txt", "o.dct"}, 1, "", "Error opening input file: No such file or directory\n",
        {{"s.json", summary("{\"kind\":\"error\",\"error\":\"open_input\",\"reason\":\"No such file or directory\"}\n",
