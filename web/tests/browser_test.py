@@ -944,6 +944,10 @@ def first_opened(engine):
     expect(not found, f"axe: {found}")
     hint = engine.js("return document.getElementById('patch-name-hint').textContent")
     expect("12 bytes" in hint and "DOS name" in hint, f"the name's hint: {hint!r}")
+    # What the letters' choice does, with a French and a German word.
+    letters = engine.js("return document.getElementById('build-letters-hint').textContent")
+    for told in ("élève goes in as ELEVE", "Mädchen as MAEDCHEN", "MADCHEN", "left out"):
+        expect(told in " ".join(letters.split()), f"the letters' hint {letters!r}, without {told!r}")
     expect(not engine.js(WIDTHS), "sideways scrolling")
     fitting = engine.js("return [document.getElementById('build-fit').checked,"
                         " document.getElementById('build-rank-chosen').hidden]")
