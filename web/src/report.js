@@ -165,7 +165,7 @@ function ranOutOfMemory(result) {
 
 // The outcome of a run that did not finish. `failure` is the runtime's word
 // on the stop, not the program's.
-function unfinished(program, result, file) {
+function unfinished(program, result, file = 'The file') {
   if (ranOutOfMemory(result)) return outOfMemory(program, file);
   return {
     tone: 'failed',
