@@ -132,8 +132,9 @@ void Fitter::word(const char* letters, int length, std::string_view as_read, boo
 
 bool Fitter::holds(const Key& key) const {
   const Bucket& b = buckets_[key.bucket];
-  const auto at = std::lower_bound(b.by_key.begin(), b.by_key.end(), key,
-                                   [&](std::uint16_t slot, const Key& k) { return key_at(key.bucket, slot) < k; });
+  const auto at =
+      std::lower_bound(b.by_key.begin(), b.by_key.end(), key,
+                       [&](std::uint16_t slot, const Key& k) { return key_at(key.bucket, slot) < k; });
   return at != b.by_key.end() && key_at(key.bucket, *at) == key;
 }
 
@@ -171,7 +172,8 @@ void Fitter::finish() {
     // Only the counts, and the order of the words held where no ranking
     // moved them, are wanted after this.
     const bool moved = !b.heap.empty();
-    b = Bucket{b.offered, b.count, moved ? std::vector<std::uint16_t>{} : std::move(b.by_key), {}, {}, {}, {}, {}};
+    b = Bucket{b.offered, b.count, moved ? std::vector<std::uint16_t>{} : std::move(b.by_key), {}, {}, {},
+               {},        {}};
   }
 }
 

@@ -84,5 +84,4 @@ bool holds_letter(std::string_view word) {
   return false;
 }
 
-
 }  // namespace wordkiln

@@ -22,5 +22,4 @@ bool spell_in_a_to_z(std::string_view word, LetterRule rule, std::string& spelle
 // Whether the word holds a letter beyond A to Z that the table knows.
 bool holds_letter(std::string_view word);
 
-
 }  // namespace wordkiln

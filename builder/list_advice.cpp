@@ -45,8 +45,9 @@ std::string why_no_words(const FitCounts& counts, const ListHead& head) {
   if (counts.not_letters != 0)
     why.append(" ")
         .append(std::to_string(counts.not_letters))
-        .append(counts.spelled ? " not letters only (no apostrophe, hyphen or digit counts)"
-                               : " not letters only (only A to Z count: no apostrophe, hyphen, digit or accent)");
+        .append(counts.spelled
+                    ? " not letters only (no apostrophe, hyphen or digit counts)"
+                    : " not letters only (only A to Z count: no apostrophe, hyphen, digit or accent)");
   if (counts.not_letters != 0 && counts.too_long != 0) why.append(",");
   if (counts.too_long != 0)
     why.append(" ").append(std::to_string(counts.too_long)).append(" longer than 15 letters");

@@ -221,7 +221,8 @@ struct Request {
 // A value an option takes, by its name; false after the message.
 bool read_letter_rule(std::string_view value, LetterRule& rule) {
   const bool known = value == "fold" || value == "german" || value == "a-z";
-  if (known) rule = value == "fold" ? LetterRule::fold : value == "german" ? LetterRule::german : LetterRule::a_z;
+  if (known)
+    rule = value == "fold" ? LetterRule::fold : value == "german" ? LetterRule::german : LetterRule::a_z;
   return known;
 }
 
@@ -489,7 +490,8 @@ void report_edits(Told& told, const Request& request, const std::vector<unsigned
     if (i < 20) shown.append(i ? ", " : "").append(word);
   }
   if (absent.size() > 20) shown.append(" and ").append(std::to_string(absent.size() - 20)).append(" more");
-  cli::report("Of the words to remove, %llu were in no input: %s\n", static_cast<unsigned long long>(absent.size()), shown.c_str());
+  cli::report("Of the words to remove, %llu were in no input: %s\n",
+              static_cast<unsigned long long>(absent.size()), shown.c_str());
 }
 
 // The words the list writes only with a capital while it has words in lower
@@ -634,8 +636,8 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
       told.warning("source_unmatched").count("index", i);
     }
   }
-  report_list(told, request.input, {written, out.not_letters, out.too_long, request.letters != LetterRule::a_z},
-              head);
+  report_list(told, request.input,
+              {written, out.not_letters, out.too_long, request.letters != LetterRule::a_z}, head);
 }
 
 // The list's first bytes, where they can be read twice (not from a pipe),
@@ -852,19 +854,26 @@ int run(int argc, char** argv, Told& told) {
   // The words added come after the list's, in the order given. A word the
   // dictionary holds already is not added again: a fitting tells repeats
   // itself, a plain run by the words its store holds.
-  std::vector<Key> held;
+  // Each bucket's words held, sorted when an added word first needs them.
+  std::vector<std::vector<Key>> held(dictformat::BUCKET_COUNT);
+  std::vector<bool> sorted(dictformat::BUCKET_COUNT, false);
   std::set<Key> added;
-  if (!request->fit && !request->added.empty())
-    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
-      for (std::size_t k = 0; k < store.packed[bucket]; ++k)
-        held.push_back(key_of(bucket, store.records_of(bucket) + k * static_cast<std::size_t>(dictformat::record_size(
-                                                                          dictformat::bucket_length(bucket)))));
-  std::sort(held.begin(), held.end());
   std::string spelled;
   const auto add = [&](const Token& token) {
     if (!request->fit) {
-      const std::optional<Key> key = token.letters ? key_of_token(token, LetterRule::a_z, spelled) : std::nullopt;
-      if (key && (std::binary_search(held.begin(), held.end(), *key) || !added.insert(*key).second)) return;
+      const std::optional<Key> key =
+          token.letters ? key_of_token(token, LetterRule::a_z, spelled) : std::nullopt;
+      if (key && !sorted[key->bucket]) {
+        sorted[key->bucket] = true;
+        const auto size =
+            static_cast<std::size_t>(dictformat::record_size(dictformat::bucket_length(key->bucket)));
+        for (std::size_t k = 0; k < store.packed[key->bucket]; ++k)
+          held[key->bucket].push_back(key_of(key->bucket, store.records_of(key->bucket) + k * size));
+        std::sort(held[key->bucket].begin(), held[key->bucket].end());
+      }
+      if (key && (std::binary_search(held[key->bucket].begin(), held[key->bucket].end(), *key) ||
+                  !added.insert(*key).second))
+        return;
     }
     take(token);
   };
@@ -961,6 +970,7 @@ int start(int argc, char** argv) {
   if (!told.keep) {
     told.output.discard();
     told.dropped_output.discard();
+    told.dictionary = "none";
   }
   // Only now is any named file replaced: each output that was written whole,
   // the summary last, which tells how that went.
@@ -969,6 +979,7 @@ int start(int argc, char** argv) {
     static const char* const what[] = {"Error writing output file", "Error writing dropped-words file"};
     cli::report("%s: %s\n", what[failed], cli::output_error_text(error));
     told.error(failed == 0 ? "write_output" : "write_dropped").text("reason", cli::output_error_text(error));
+    if (failed == 0) told.dictionary = "none";
     status = 1;
   }
   if (told.summary_file.is_open()) {

@@ -26,10 +26,11 @@ std::string new_file_name(const std::string& path) {
   static unsigned count = 0;
   const std::size_t slash = path.find_last_of(PATH_SEPARATORS);
   const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-  const auto clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto clock =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%lx-%u-%llx.new", static_cast<unsigned long>(process_number()), ++count,
-                clock & 0xFFFFFFULL);
+  std::snprintf(suffix, sizeof suffix, ".%lx-%u-%llx.new", static_cast<unsigned long>(process_number()),
+                ++count, clock & 0xFFFFFFULL);
   std::string part = path.substr(name);
   const std::size_t room = NAME_LIMIT - 1 - std::strlen(suffix);
   if (part.size() > room) {
@@ -197,13 +198,14 @@ int Output::open(const char* path, bool text, std::size_t look) {
   std::u16string name;
   if (!utf16_from_utf8(path, name)) return EINVAL;
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE handle =
-      CreateFileW(wide(name), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(wide(name), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD error = GetLastError();
   // Write only: a file that may not be read, and CON, which is the console's
   // output only when it is opened for writing alone.
   if (handle == INVALID_HANDLE_VALUE && (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_PARAMETER)) {
-    handle = CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle =
+        CreateFileW(wide(name), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     error = GetLastError();
   }
   if (handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {

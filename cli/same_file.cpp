@@ -35,8 +35,8 @@ bool refuse_own_stream(const FileIdentity& output, const char* output_path, Summ
 }
 
 const char* device_name(std::string_view path) {
-  static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+  static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",  "COM4",
+                                        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",  "LPT3",
                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$"};
   const std::size_t slash = path.find_last_of("\\/:");
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -59,7 +59,8 @@ bool refuse_device(const char* path, const char* what, bool force, Summary& summ
   const char* device = device_name(path);
   if (!device || force) return false;
   report(
-      "%s names the Windows device %s, not a file: Windows would send %s there and keep nothing. Choose another "
+      "%s names the Windows device %s, not a file: Windows would send %s there and keep nothing. Choose "
+      "another "
       "name, or give --force to write to the device on purpose.\n",
       path, device, what);
   summary.error("device").text("path", path).text("device", device);

@@ -1,7 +1,6 @@
 // JSON lines of a run's summary.
 #include "cli/summary.h"
 
-
 namespace cli {
 
 namespace {

@@ -127,8 +127,8 @@ bool is_dictionary(const unsigned char* bytes, std::size_t size) {
   std::size_t end = static_cast<std::size_t>(WORDS_OFFSET);
   unsigned total = 0;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
-    const unsigned count =
-        bytes[COUNTS_OFFSET + 2 * bucket] | (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
+    const unsigned count = bytes[COUNTS_OFFSET + 2 * bucket] |
+                           (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
     total += count;
     end += static_cast<std::size_t>(count) * static_cast<std::size_t>(record_size(bucket_length(bucket)));
   }
@@ -138,8 +138,8 @@ bool is_dictionary(const unsigned char* bytes, std::size_t size) {
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     const int length = bucket_length(bucket);
     const int size_of_record = record_size(length);
-    const unsigned count =
-        bytes[COUNTS_OFFSET + 2 * bucket] | (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
+    const unsigned count = bytes[COUNTS_OFFSET + 2 * bucket] |
+                           (static_cast<unsigned>(bytes[COUNTS_OFFSET + 2 * bucket + 1]) << 8);
     // The bits of the last byte that no code fills.
     const unsigned spare = (1u << (8 * size_of_record - 5 * (length - 1))) - 1;
     for (unsigned k = 0; k < count; ++k, record += size_of_record) {

@@ -2,9 +2,9 @@
 // (in UTF-8, or in UTF-16 after its byte-order mark), then up to two rank
 // files, each after a NUL NUL. An input that starts with FF B N has a list
 // of about 2000 words of one bucket (B) before its own, so that small inputs
-// fill buckets: N tells how many (1990 to 2009) and in which case. The words kept, the words left out (by cause,
-// in order, as read) and each rank file's matches are exactly the model's,
-// which reads the list and the rank files in its own way.
+// fill buckets: N tells how many (1990 to 2009) and in which case. The words kept, the words left out (by
+// cause, in order, as read) and each rank file's matches are exactly the model's, which reads the list and
+// the rank files in its own way.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,7 +24,8 @@ using namespace wordkiln;
 namespace {
 
 std::FILE* open_text(const std::string& text) {
-  return text.empty() ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  return text.empty() ? std::fopen("/dev/null", "rb")
+                      : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
 }
 
 // The text a list or a rank file stands for, as the intake reads it.
@@ -49,7 +50,8 @@ std::string filler(unsigned char bucket, unsigned char count) {
   for (int k = 0; k < 1990 + count % 20; ++k) {
     std::string word(static_cast<std::size_t>(length), count & 0x40 ? 'a' : 'A');
     word[0] = first;
-    for (int i = length - 1, n = k; n > 0; --i, n /= 26) word[static_cast<std::size_t>(i)] = static_cast<char>(word[static_cast<std::size_t>(i)] + n % 26);
+    for (int i = length - 1, n = k; n > 0; --i, n /= 26)
+      word[static_cast<std::size_t>(i)] = static_cast<char>(word[static_cast<std::size_t>(i)] + n % 26);
     words.append(word).push_back('\n');
   }
   return words;
@@ -103,13 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) {
     const int length = dictformat::bucket_length(bucket);
     const int kept = store.kept[bucket];
-    FUZZ_CHECK(kept == store.packed[bucket] && static_cast<std::size_t>(kept) == expected.kept[bucket].size());
+    FUZZ_CHECK(kept == store.packed[bucket] &&
+               static_cast<std::size_t>(kept) == expected.kept[bucket].size());
     FUZZ_CHECK(fitter.offered(bucket) == expected.offered[bucket]);
     for (int k = 0; k < kept; ++k) {
       char word[dictformat::TEXT_BUFFER_SIZE];
       FUZZ_CHECK(dictformat::unpack_word(
-          store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length), length - 1,
-          word));
+          store.records_of(bucket) + static_cast<std::size_t>(k) * dictformat::record_size(length),
+          length - 1, word));
       FUZZ_CHECK(static_cast<char>('A' + dictformat::bucket_letter(bucket)) + std::string(word) ==
                  expected.kept[bucket][static_cast<std::size_t>(k)]);
     }

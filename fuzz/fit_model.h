@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstddef>
 #include <limits>
 #include <map>
 #include <set>
@@ -64,14 +64,31 @@ inline bool is_number(const std::string& text) {
     const bool dot = c == '.';
     const bool e = c == 'e' || c == 'E';
     switch (state) {
-      case 0: state = sign ? 1 : digit ? 2 : dot ? 4 : -1; break;
-      case 1: state = digit ? 2 : dot ? 4 : -1; break;
-      case 2: state = digit ? 2 : dot ? 3 : e ? 6 : -1; break;
-      case 3: case 5: state = digit ? 5 : e ? 6 : -1; break;
-      case 4: state = digit ? 5 : -1; break;
-      case 6: state = sign ? 7 : digit ? 8 : -1; break;
-      case 7: case 8: state = digit ? 8 : -1; break;
-      default: return false;
+      case 0:
+        state = sign ? 1 : digit ? 2 : dot ? 4 : -1;
+        break;
+      case 1:
+        state = digit ? 2 : dot ? 4 : -1;
+        break;
+      case 2:
+        state = digit ? 2 : dot ? 3 : e ? 6 : -1;
+        break;
+      case 3:
+      case 5:
+        state = digit ? 5 : e ? 6 : -1;
+        break;
+      case 4:
+        state = digit ? 5 : -1;
+        break;
+      case 6:
+        state = sign ? 7 : digit ? 8 : -1;
+        break;
+      case 7:
+      case 8:
+        state = digit ? 8 : -1;
+        break;
+      default:
+        return false;
     }
     if (state < 0) return false;
   }
@@ -94,7 +111,9 @@ inline bool read_ranks(const std::string& text, std::map<std::string, double>& r
       line += text[i];
     }
   }
-  const auto letters = [](const std::string& w) { return !w.empty() && std::all_of(w.begin(), w.end(), is_letter); };
+  const auto letters = [](const std::string& w) {
+    return !w.empty() && std::all_of(w.begin(), w.end(), is_letter);
+  };
   const auto take = [&ranks, &letters](const std::string& word, double merit) {
     if (word.size() < 2 || word.size() > 15 || !letters(word)) return;
     const auto [at, added] = ranks.insert({upper(word), merit});

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz.h"
-#include "utf16.h"
 #include "intake.h"
+#include "utf16.h"
 
 using namespace wordkiln;
 

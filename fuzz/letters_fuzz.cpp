@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::all_of(spelled->begin(), spelled->end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
   if (fold_ok) FUZZ_CHECK(german.size() >= folded.size());
   // A word of ASCII letters alone is the same word in capitals under every rule.
-  const bool ascii = std::all_of(word.begin(), word.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
+  const bool ascii = std::all_of(word.begin(), word.end(),
+                                 [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
   FUZZ_CHECK(plain_ok == ascii);
   if (ascii) FUZZ_CHECK(folded == plain && german == plain && plain.size() == size);
   if (plain_ok) FUZZ_CHECK(fold_ok);

@@ -44,4 +44,3 @@ inline std::string utf8_of_utf16(const std::uint8_t* data, std::size_t size) {
   if (size % 2 != 0) put_utf8(out, 0xFFFD);
   return out;
 }
-

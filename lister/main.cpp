@@ -40,31 +40,30 @@ void report_usage(const char* name) {
 }
 
 void print_help(const char* name) {
-  const std::string text =
-      std::string("Usage: ") + name +
-      " [OPTION]... input.dct output.txt\n"
-      "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
-      "one word a line, by length, then first letter. With - as output.txt, the\n"
-      "listing goes to standard output, each header line before its words.\n"
-      "\n"
-      "  --match PATTERN   list only the words that match PATTERN: ? is one letter,\n"
-      "                    * any run of letters (none too), and any other letter\n"
-      "                    itself, in either case (QI, q?, *ING); any number of\n"
-      "                    them, a word listed when it matches one\n"
-      "  --not-in FILE     list only the words that FILE lacks, a word list or a\n"
-      "                    dictionary; any number of them\n"
-      "                    With either, only the lengths listed have their header\n"
-      "                    line, and \"Words listed: N\" ends standard output.\n"
-      "  --force           write the listing over output.txt even when it is not a\n"
-      "                    text file (without it, a dictionary or a program there is\n"
-      "                    left as it is: the two names may be swapped), and list\n"
-      "                    input.dct even when it is a text file or a program\n"
-      "  --summary FILE    write what the run did to FILE as JSON lines, for scripts:\n"
-      "                    each error by name, and the words listed\n"
-      "  --help            show this help and end\n"
-      "  --version         show the program's version and end\n"
-      "  --                end the options: every argument after it is a path,\n"
-      "                    whatever it starts with\n";
+  const std::string text = std::string("Usage: ") + name +
+                           " [OPTION]... input.dct output.txt\n"
+                           "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
+                           "one word a line, by length, then first letter. With - as output.txt, the\n"
+                           "listing goes to standard output, each header line before its words.\n"
+                           "\n"
+                           "  --match PATTERN   list only the words that match PATTERN: ? is one letter,\n"
+                           "                    * any run of letters (none too), and any other letter\n"
+                           "                    itself, in either case (QI, q?, *ING); any number of\n"
+                           "                    them, a word listed when it matches one\n"
+                           "  --not-in FILE     list only the words that FILE lacks, a word list or a\n"
+                           "                    dictionary; any number of them\n"
+                           "                    With either, only the lengths listed have their header\n"
+                           "                    line, and \"Words listed: N\" ends standard output.\n"
+                           "  --force           write the listing over output.txt even when it is not a\n"
+                           "                    text file (without it, a dictionary or a program there is\n"
+                           "                    left as it is: the two names may be swapped), and list\n"
+                           "                    input.dct even when it is a text file or a program\n"
+                           "  --summary FILE    write what the run did to FILE as JSON lines, for scripts:\n"
+                           "                    each error by name, and the words listed\n"
+                           "  --help            show this help and end\n"
+                           "  --version         show the program's version and end\n"
+                           "  --                end the options: every argument after it is a path,\n"
+                           "                    whatever it starts with\n";
   cli::output(text.c_str());
 }
 
@@ -172,8 +171,8 @@ struct Ending {
   bool listed = false;
 };
 
-bool refuse_same_file(const cli::FileIdentity& input, const cli::FileIdentity& output, const char* output_path,
-                      Record& record) {
+bool refuse_same_file(const cli::FileIdentity& input, const cli::FileIdentity& output,
+                      const char* output_path, Record& record) {
   if (!cli::refuse_same_file(input, output, output_path)) return false;
   record.error("same_file").text("path", output_path).text("other", "input");
   return true;
@@ -283,7 +282,8 @@ Ending list(int argc, char** argv, Record& record, cli::SummaryFile& summary) {
     return {1};
   }
   if (refuse_pattern(sieve, name, record)) return {1};
-  if (!is_standard_output(output_path) && cli::refuse_device(output_path, "the listing", force, record.summary))
+  if (!is_standard_output(output_path) &&
+      cli::refuse_device(output_path, "the listing", force, record.summary))
     return {1};
   // Before anything else is opened: opening a FIFO would wait.
   const cli::FileIdentity named_output =

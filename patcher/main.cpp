@@ -182,8 +182,8 @@ cli::FileKind kind_of(const std::string& path) {
 struct Record {
   cli::Summary summary;
   bool patched = false;
-  const char* game = nullptr;  // the game file given
-  const char* name = nullptr;  // the name given to patch in
+  const char* game = nullptr;        // the game file given
+  const char* name = nullptr;        // the name given to patch in
   std::optional<std::string> loads;  // the name --show found
 
   // The run line: in the run, where storage that runs short is said.
@@ -301,33 +301,35 @@ int report_name(const char* game_path, Record& record) {
 }
 
 enum Option { SHOW, HELP, VERSION, SUMMARY };
-constexpr cli::KnownOption OPTIONS[] = {{"show", false}, {"help", false}, {"version", false}, {"summary", true}};
+constexpr cli::KnownOption OPTIONS[] = {
+    {"show", false}, {"help", false}, {"version", false}, {"summary", true}};
 
 constexpr const char* USAGE = "Usage: wordhook SCRABBLE.EXE example.dct\n";
 
 void report_usage(const char* name) {
-  cli::report("Usage: %s [--help] [--version] [--] SCRABBLE.EXE example.dct\n"
-              "   or: %s --show [--] SCRABBLE.EXE\n",
-              name, name);
+  cli::report(
+      "Usage: %s [--help] [--version] [--] SCRABBLE.EXE example.dct\n"
+      "   or: %s --show [--] SCRABBLE.EXE\n",
+      name, name);
 }
 
 void print_help(const char* name) {
-  const std::string text =
-      std::string("Usage: ") + name + " [OPTION]... SCRABBLE.EXE example.dct\n" + "   or: " + name +
-      " --show SCRABBLE.EXE\n"
-      "Writes a dictionary file name into the 40148-byte DOS game SCRABBLE.EXE, so\n"
-      "the game loads that file: a DOS name of at most 12 characters, such as\n"
-      "WORDS.DCT. Nothing is changed unless the file is 40148 bytes long.\n"
-      "\n"
-      "  --show            show the dictionary file name the game loads now and\n"
-      "                    change nothing: note it, to patch it back later\n"
-      "  --summary FILE    write what the run did to FILE as JSON lines, for scripts:\n"
-      "                    each error and warning by name, and whether the game\n"
-      "                    file was changed\n"
-      "  --help            show this help and end\n"
-      "  --version         show the program's version and end\n"
-      "  --                end the options: every argument after it is a path,\n"
-      "                    whatever it starts with\n";
+  const std::string text = std::string("Usage: ") + name + " [OPTION]... SCRABBLE.EXE example.dct\n" +
+                           "   or: " + name +
+                           " --show SCRABBLE.EXE\n"
+                           "Writes a dictionary file name into the 40148-byte DOS game SCRABBLE.EXE, so\n"
+                           "the game loads that file: a DOS name of at most 12 characters, such as\n"
+                           "WORDS.DCT. Nothing is changed unless the file is 40148 bytes long.\n"
+                           "\n"
+                           "  --show            show the dictionary file name the game loads now and\n"
+                           "                    change nothing: note it, to patch it back later\n"
+                           "  --summary FILE    write what the run did to FILE as JSON lines, for scripts:\n"
+                           "                    each error and warning by name, and whether the game\n"
+                           "                    file was changed\n"
+                           "  --help            show this help and end\n"
+                           "  --version         show the program's version and end\n"
+                           "  --                end the options: every argument after it is a path,\n"
+                           "                    whatever it starts with\n";
   cli::output(text.c_str());
 }
 

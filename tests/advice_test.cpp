@@ -193,8 +193,9 @@ TEST(ListAdvice, OnlyAnUnrankedFullBucketGetsTheHintAndEnglishOnlyForAnEnglishLi
   EXPECT_EQ(wordkiln::unranked_hint(true, false, true),
             start + "--english or --rank FILE keeps the most common words instead.\n");
   EXPECT_EQ(wordkiln::unranked_hint(true, false, false),
-            start + "--rank FILE, with a list of its words by how common they are, keeps the most common words "
-                    "instead.\n");
+            start +
+                "--rank FILE, with a list of its words by how common they are, keeps the most common words "
+                "instead.\n");
   for (const bool english : {false, true}) {
     EXPECT_EQ(wordkiln::unranked_hint(false, false, english), "");
     EXPECT_EQ(wordkiln::unranked_hint(true, true, english), "");

@@ -1,11 +1,12 @@
 // Windows names between UTF-16 and the programs' UTF-8, the long options read from a command line, and
 // the JSON of a run's summary.
+#include "cli/cli.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
 #include "cli/options.h"
 #include "cli/summary.h"
 #include "host.h"
@@ -96,10 +97,22 @@ TEST(Options, AnywhereUntilDoubleDash) {
 
 TEST(Names, DeviceNamesWhateverTheirCaseExtensionAndFolder) {
   const std::pair<const char*, const char*> cases[] = {
-      {"NUL.DCT", "NUL"},        {"nul", "NUL"},           {"Con.txt", "CON"},     {"aux.tar.gz", "AUX"},
-      {"C:\\games\\PRN.DCT", "PRN"}, {"dir/com1.dct", "COM1"}, {"LPT9", "LPT9"},   {"clock$.x", "CLOCK$"},
-      {"NUL .DCT", "NUL"},       {"NULL.DCT", nullptr},    {"COM10.DCT", nullptr}, {"COM0", nullptr},
-      {"ANUL.DCT", nullptr},     {"NUL/WORDS.DCT", nullptr}, {"", nullptr},       {"CONS.TXT", nullptr},
+      {"NUL.DCT", "NUL"},
+      {"nul", "NUL"},
+      {"Con.txt", "CON"},
+      {"aux.tar.gz", "AUX"},
+      {"C:\\games\\PRN.DCT", "PRN"},
+      {"dir/com1.dct", "COM1"},
+      {"LPT9", "LPT9"},
+      {"clock$.x", "CLOCK$"},
+      {"NUL .DCT", "NUL"},
+      {"NULL.DCT", nullptr},
+      {"COM10.DCT", nullptr},
+      {"COM0", nullptr},
+      {"ANUL.DCT", nullptr},
+      {"NUL/WORDS.DCT", nullptr},
+      {"", nullptr},
+      {"CONS.TXT", nullptr},
   };
   for (const auto& [name, device] : cases) {
     const char* found = cli::device_name(name);

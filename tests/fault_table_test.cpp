@@ -3,8 +3,8 @@
 // the files hold afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -596,9 +596,11 @@ TEST(FaultTable, FullDiskIsNeverSuccess) {
     const auto left = dir.read(c.program == Program::wordhook ? c.args[0] : c.args[1]);
     ASSERT_TRUE(left) << c.label;
     if (c.unchanged) {
-      EXPECT_TRUE(harness::same_bytes(left, c.program == Program::wordhook ? game_before : c.left)) << c.label;
+      EXPECT_TRUE(harness::same_bytes(left, c.program == Program::wordhook ? game_before : c.left))
+          << c.label;
       // Nothing of the run's is left on the disk.
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("M")), {}), c.full ? 2 : 1) << c.label;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("M")), {}), c.full ? 2 : 1)
+          << c.label;
     } else {
       // Cut short where the disk ran out: no byte of it wrong.
       const std::string whole = c.program == Program::wordsift ? harness::host_text(c.left) : c.left;
@@ -664,20 +666,28 @@ TEST(FaultTable, AFileRenamedOverTheOutputIsNeverLost) {
   const std::string mine = "MY\nOWN\nWORDS\n";
   struct Case {
     Program program;
-    std::vector<File> files;    // the input, the output and the file swapped with it
+    std::vector<File> files;  // the input, the output and the file swapped with it
     std::vector<std::string> args;
     std::string out;  // of a run that wrote; one that refused says so on standard error
     std::string err;
     std::string refused;
   };
   const Case cases[] = {
-      {Program::wordkiln, {{"w.txt", "ZZ CAT cab"}, {"o.dct", three}, {"mine.txt", mine}}, {"w.txt", "o.dct"}, kEncoded,
+      {Program::wordkiln,
+       {{"w.txt", "ZZ CAT cab"}, {"o.dct", three}, {"mine.txt", mine}},
+       {"w.txt", "o.dct"},
+       kEncoded,
        "",
-       "o.dct is not a dictionary (a word list or a program?), so it is left as it is. The two file names may be "
+       "o.dct is not a dictionary (a word list or a program?), so it is left as it is. The two file names "
+       "may be "
        "swapped: the word list comes first. --force writes the dictionary over it anyway.\n"},
-      {Program::wordsift, {{"in.dct", three}, {"out.txt", listing}, {"keep.dct", three}}, {"in.dct", "out.txt"},
-       headers(), "Done.",
-       "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
+      {Program::wordsift,
+       {{"in.dct", three}, {"out.txt", listing}, {"keep.dct", three}},
+       {"in.dct", "out.txt"},
+       headers(),
+       "Done.",
+       "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names "
+       "may be "
        "swapped: the dictionary comes first. --force writes the listing over it anyway.\n"},
   };
   const std::string changed = harness::host_text(
@@ -799,9 +809,11 @@ long least_to_start(Program program) {
 }
 
 TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
-  if (harness::launched() || harness::sanitized_build()) GTEST_SKIP() << "the limit would fall on the launcher";
+  if (harness::launched() || harness::sanitized_build())
+    GTEST_SKIP() << "the limit would fall on the launcher";
   std::string list;
-  for (int i = 0; i < 40000; ++i) list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
+  for (int i = 0; i < 40000; ++i)
+    list.append("w").append(std::to_string(i * 7919 % 100000)).append("x Cat dog's\n");
   const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8");
   const long least = least_to_start(Program::wordkiln);
   int ended = 0;
@@ -814,8 +826,8 @@ TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
     harness::RunOptions options;
     options.address_space_limit = kib * 1024;
     const harness::RunResult r =
-        dir.run(Program::wordkiln, {"--english", "--dropped", "left.txt", "--summary", "s.json", "w.txt", "o.dct"},
-                options);
+        dir.run(Program::wordkiln,
+                {"--english", "--dropped", "left.txt", "--summary", "s.json", "w.txt", "o.dct"}, options);
     if (not_loaded(r)) continue;
     ASSERT_EQ(r.signal, 0) << kib << " KiB: " << r.err;
     if (r.status == 0) {
@@ -827,7 +839,8 @@ TEST(FaultTable, RunningOutOfStorageAnywhereEndsInOutOfMemory) {
     EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), earlier)) << kib;
     EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), "old\n")) << kib;
     for (const std::string& name : dir.names())
-      EXPECT_TRUE(name == "w.txt" || name == "o.dct" || name == "left.txt" || name == "s.json") << kib << ": " << name;
+      EXPECT_TRUE(name == "w.txt" || name == "o.dct" || name == "left.txt" || name == "s.json")
+          << kib << ": " << name;
   }
   EXPECT_GT(ended, 0) << "no limit was high enough for the run to finish";
 }

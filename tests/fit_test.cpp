@@ -1,12 +1,5 @@
 // Fitting a list to the game, held to a model of a few lines of sorting on
 // random lists and rank files.
-#include "english.h"
-#include "fitter.h"
-#include "intake.h"
-#include "rank_file.h"
-
-#include "../fuzz/fit_model.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +10,12 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "../fuzz/fit_model.h"
+#include "english.h"
+#include "fitter.h"
+#include "intake.h"
+#include "rank_file.h"
 
 namespace {
 
@@ -74,9 +73,10 @@ class FitTest : public ::testing::Test {
     }
     Fitter fitter(*store_, *ranking_, true);
     std::FILE* input = open_text(list);
-    EXPECT_EQ(scan_tokens(input, true,
-                          [&](const Token& t) { fitter.token(t.text, t.length, t.kept, t.letters, t.any_letter); }),
-              IntakeResult::ok);
+    EXPECT_EQ(
+        scan_tokens(input, true,
+                    [&](const Token& t) { fitter.token(t.text, t.length, t.kept, t.letters, t.any_letter); }),
+        IntakeResult::ok);
     fitter.finish();
     std::fclose(input);
     const Dropped& dropped = fitter.dropped();
@@ -84,7 +84,8 @@ class FitTest : public ::testing::Test {
     for (const std::string& words : dropped.full_bucket) full_bucket += words;
     dropped_ = {lines_of(full_bucket), lines_of(dropped.not_letters), lines_of(dropped.duplicate),
                 lines_of(dropped.too_long)};
-    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket) offered_[bucket] = fitter.offered(bucket);
+    for (int bucket = 0; bucket < dictformat::BUCKET_COUNT; ++bucket)
+      offered_[bucket] = fitter.offered(bucket);
     return fitter.left_out();
   }
   std::vector<std::string> kept(int bucket) const {
@@ -165,9 +166,10 @@ TEST_F(FitTest, RandomListsAndRankFilesAsTheModelFitsThem) {
     const auto before = [](const std::string& x, const std::string& y) { return upper(x) < upper(y); };
     if (round >= 6) std::stable_sort(words.begin(), words.end(), before);
     if (round >= 9)
-      words.erase(std::unique(words.begin(), words.end(),
-                              [](const std::string& x, const std::string& y) { return upper(x) == upper(y); }),
-                  words.end());
+      words.erase(
+          std::unique(words.begin(), words.end(),
+                      [](const std::string& x, const std::string& y) { return upper(x) == upper(y); }),
+          words.end());
     std::string list;
     for (const std::string& word : words) list += word + (next(5) == 0 ? "\r\n" : next(2) ? "\n" : " ");
     // No rank file, one or two, plain or scored with many ties.
@@ -304,13 +306,17 @@ TEST(RankFile, LinesWordsAndNumbers) {
     long line;  // of the fault
     Given words;
   };
-  const std::string long_comment = "#" + std::string(65533, '-') + "\n";  // the next line crosses the first read's end
+  const std::string long_comment =
+      "#" + std::string(65533, '-') + "\n";  // the next line crosses the first read's end
   const Case cases[] = {
       {"cat\ndog\n", RankResult::ok, 0, {{"cat", 1}, {"dog", 2}}},
       {"cat\rdog\r\rox", RankResult::ok, 0, {{"cat", 1}, {"dog", 2}, {"ox", 4}}},
       {"cat\r\n\r\ndog\r\n", RankResult::ok, 0, {{"cat", 1}, {"dog", 3}}},
       {"cat\n\rdog\n", RankResult::ok, 0, {{"cat", 1}, {"dog", 3}}},
-      {"\xEF\xBB\xBF# comment\ncat\n  emu \nx\ndon't\nabcdefghijklmnop\n", RankResult::ok, 0, {{"cat", 2}, {"emu", 3}}},
+      {"\xEF\xBB\xBF# comment\ncat\n  emu \nx\ndon't\nabcdefghijklmnop\n",
+       RankResult::ok,
+       0,
+       {{"cat", 2}, {"emu", 3}}},
       {long_comment + "zebra\n", RankResult::ok, 0, {{"zebra", 2}}},
       {"cat 12\ndog;3.5\nox,-2,extra fields\nyak\t1e3\nelk  +.5e1\ngnu\t 7\tnote\nemu;1.\ndon't 9\n",
        RankResult::ok,
@@ -321,7 +327,10 @@ TEST(RankFile, LinesWordsAndNumbers) {
       {"cat\r\n\r\ndog 3\r\n", RankResult::bad_line, 3, {{"cat", 1}}},
       {"cat\rdog\rtwo words\r", RankResult::bad_line, 3, {{"cat", 1}, {"dog", 2}}},
       {long_comment + "two words\n", RankResult::bad_line, 2, {}},
-      {"#" + std::string(65534, '-') + "\r\ntwo words\n", RankResult::bad_line, 2, {}},  // CR LF across the cut
+      {"#" + std::string(65534, '-') + "\r\ntwo words\n",
+       RankResult::bad_line,
+       2,
+       {}},  // CR LF across the cut
       {"# first\ncat 12\ndog\n", RankResult::bad_line, 3, {{"cat", -12}}},
       {"cat 12\ndog twelve\n", RankResult::bad_line, 2, {{"cat", -12}}},
       {"cat;\n", RankResult::bad_line, 1, {}},
@@ -339,9 +348,10 @@ TEST(RankFile, LinesWordsAndNumbers) {
     std::FILE* file = open_text(c.text);
     long line = 0;
     Given words;
-    const RankResult result = read_rank_file(file, line, [&](const char* word, std::size_t length, double merit) {
-      words.push_back({std::string(word, length), merit});
-    });
+    const RankResult result =
+        read_rank_file(file, line, [&](const char* word, std::size_t length, double merit) {
+          words.push_back({std::string(word, length), merit});
+        });
     std::fclose(file);
     const std::string shown = c.text.substr(0, 60);
     EXPECT_EQ(result, c.result) << shown;
@@ -477,7 +487,8 @@ TEST_F(FitTest, TheWordsLeftOutKnownAnswers) {
 
 // Tokens left out as read, whole, wherever the reads of the list cut them.
 TEST_F(FitTest, WordsLeftOutAcrossReadsStayWhole) {
-  for (const std::size_t at : {std::size_t{65536 - 40}, std::size_t{65536 - 1}, std::size_t{65536}, std::size_t{2 * 65536 - 7}}) {
+  for (const std::size_t at :
+       {std::size_t{65536 - 40}, std::size_t{65536 - 1}, std::size_t{65536}, std::size_t{2 * 65536 - 7}}) {
     std::string list(at, ' ');
     const std::string too_long = "Q" + std::string(100, 'w'), not_letters = std::string(70, 'x') + "1";
     list += too_long + "\n" + not_letters + " " + too_long + "\r\n";
@@ -512,7 +523,8 @@ TEST_F(FitTest, CommonEnglishWordsOfAFullBucketAllStay) {
   for (int n = 0; n < BUCKET_CAPACITY - static_cast<int>(english.size()) + 300; ++n) {
     std::string word(static_cast<std::size_t>(length), 'Z');
     word[0] = letter;
-    for (int k = length - 1, m = n; k >= 3; --k, m /= 26) word[static_cast<std::size_t>(k)] = static_cast<char>('A' + m % 26);
+    for (int k = length - 1, m = n; k >= 3; --k, m /= 26)
+      word[static_cast<std::size_t>(k)] = static_cast<char>('A' + m % 26);
     rare.push_back(word);
   }
   std::string list;

@@ -209,7 +209,9 @@ std::vector<unsigned char> three_words() {
 }
 
 TEST(IsDictionary, OnlyAWholeDictionaryAsWordkilnWritesOne) {
-  const auto check = [](std::vector<unsigned char> file) { return dictformat::is_dictionary(file.data(), file.size()); };
+  const auto check = [](std::vector<unsigned char> file) {
+    return dictformat::is_dictionary(file.data(), file.size());
+  };
   EXPECT_TRUE(check(three_words()));
   EXPECT_TRUE(check(std::vector<unsigned char>(1792, 0)));  // no words
   struct Change {
@@ -218,8 +220,8 @@ TEST(IsDictionary, OnlyAWholeDictionaryAsWordkilnWritesOne) {
     unsigned char value;
   };
   const Change changes[] = {
-      {"a byte before the total", 3, 1},     {"the total", 22, 4},
-      {"a reserved byte", 1000, 0x20},       {"a code above 25", 1792, 0xD0},
+      {"a byte before the total", 3, 1},       {"the total", 22, 4},
+      {"a reserved byte", 1000, 0x20},         {"a code above 25", 1792, 0xD0},
       {"a spare bit of a record", 1796, 0x41}, {"a count that promises more", 80, 3},
   };
   for (const Change& c : changes) {
@@ -235,7 +237,10 @@ TEST(IsDictionary, OnlyAWholeDictionaryAsWordkilnWritesOne) {
   EXPECT_FALSE(check(shorter)) << "cut short";
   EXPECT_FALSE(check(std::vector<unsigned char>(1791, 0))) << "shorter than the head";
   const std::string texts[] = {std::string("ZZ\nCAT\ncab\n") + std::string(1800, ' '),
-                               std::string("\xFF\xFE" "C\0A\0T\0", 8) + std::string(1800, '\0'),
+                               std::string("\xFF\xFE"
+                                           "C\0A\0T\0",
+                                           8) +
+                                   std::string(1800, '\0'),
                                "MZ" + std::string(40146, '\0')};
   for (const std::string& text : texts)
     EXPECT_FALSE(dictformat::is_dictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size()));

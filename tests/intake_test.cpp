@@ -60,7 +60,9 @@ std::vector<Kept> contents(const WordStore& store) {
                                             length - 1, text));
         kept.push_back({length, letter, letter + std::string(text)});
       } else if (k == store.packed[bucket]) {
-        kept.push_back({length, letter, UNPACKABLE + std::string(store.unpackable[bucket], static_cast<std::size_t>(length))});
+        kept.push_back(
+            {length, letter,
+             UNPACKABLE + std::string(store.unpackable[bucket], static_cast<std::size_t>(length))});
       } else {
         kept.push_back({length, letter, COUNTED});
       }
@@ -115,7 +117,9 @@ TEST_F(IntakeTest, TokensAndTheirBuckets) {
       {"later bytes make a word unpackable",
        "DON'T CAT1 CAF\xC9 COW\n",
        {{4, 'C', UNPACKABLE + "CAT1"}, {4, 'C', COUNTED}, {5, 'D', UNPACKABLE + "DON'T"}, {3, 'C', "COW"}}},
-      {"duplicates kept in input order", "CAT cow CAT\n", {{3, 'C', "CAT"}, {3, 'C', "COW"}, {3, 'C', "CAT"}}},
+      {"duplicates kept in input order",
+       "CAT cow CAT\n",
+       {{3, 'C', "CAT"}, {3, 'C', "COW"}, {3, 'C', "CAT"}}},
       {"tab belongs to the token", "CAT\tDOG\n", {{7, 'C', UNPACKABLE + "CAT\tDOG"}}},
       {"130-letter line is one token", letters130 + "\nAB\n", {{2, 'A', "AB"}}},
       {"word across byte 127 stays whole", std::string(124, ' ') + "ABCDEFG\n", {{7, 'A', "ABCDEFG"}}},
@@ -159,11 +163,11 @@ TEST_F(IntakeTest, AnUnpackableWordStopsItsBucketsRecordsButNotItsCount) {
   // The second list goes into the store the first one filled: it packs as
   // into a fresh one.
   EXPECT_EQ(intake_of("ZIP ZA-1 ZOO Z\x7FQ zed ZIT\n"), (std::vector<Kept>{{3, 'Z', "ZIP"},
-                                                                     {3, 'Z', "ZOO"},
-                                                                     {3, 'Z', UNPACKABLE + "Z\x7FQ"},
-                                                                     {3, 'Z', COUNTED},
-                                                                     {3, 'Z', COUNTED},
-                                                                     {4, 'Z', UNPACKABLE + "ZA-1"}}));
+                                                                           {3, 'Z', "ZOO"},
+                                                                           {3, 'Z', UNPACKABLE + "Z\x7FQ"},
+                                                                           {3, 'Z', COUNTED},
+                                                                           {3, 'Z', COUNTED},
+                                                                           {4, 'Z', UNPACKABLE + "ZA-1"}}));
   EXPECT_EQ(intake_of("ZIP ZOO ZAP zed ZIT AZAN-AZAN\n"),
             (std::vector<Kept>{{3, 'Z', "ZIP"},
                                {3, 'Z', "ZOO"},
@@ -322,7 +326,8 @@ void model_word(Model& m, const std::string& word) {
   }
   ++m.kept[bucket];
   if (!m.unpackable[bucket].empty()) return;
-  std::vector<unsigned char> record(static_cast<std::size_t>(dictformat::record_size(static_cast<int>(word.size()))));
+  std::vector<unsigned char> record(
+      static_cast<std::size_t>(dictformat::record_size(static_cast<int>(word.size()))));
   for (std::size_t i = 1; i < word.size(); ++i) {
     const int code = dictformat::letter_code(word[i]);
     if (code < 0) {
@@ -363,7 +368,8 @@ TEST_F(IntakeTest, ALongListReadsAsByteByByte) {
   while (input.size() < 30 * READ_CHUNK) {
     const std::uint32_t length = next(6) == 0 ? 1 + next(40) : 2 + next(5);
     input += static_cast<char>(next(8) == 0 ? '0' + next(10) : 'A' + next(26));
-    for (std::uint32_t i = 1; i < length; ++i) input += static_cast<char>(next(4000) == 0 ? '\'' : 'a' + next(3));
+    for (std::uint32_t i = 1; i < length; ++i)
+      input += static_cast<char>(next(4000) == 0 ? '\'' : 'a' + next(3));
     const char* separators[] = {" ", "\n", "\r\n", "  \n"};
     input += separators[next(4)];
   }
@@ -459,10 +465,10 @@ TEST_F(IntakeTest, RecordsReachAFailingStreamAsWholePiecesWould) {
   const std::string bad = list + "WORD-WORD\n";
   for (const std::string* input : {static_cast<const std::string*>(&list), &bad}) {
     collect(*input, *store_);
-    for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
-                                    std::size_t{65505}, std::size_t{65536}, std::size_t{3 * 65536 + 777},
-                                    std::size_t{262100}, std::size_t{262150}, std::size_t{266000},
-                                    std::size_t{1} << 30}) {
+    for (const std::size_t limit :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{65505},
+          std::size_t{65536}, std::size_t{3 * 65536 + 777}, std::size_t{262100}, std::size_t{262150},
+          std::size_t{266000}, std::size_t{1} << 30}) {
       Sink sink{"", limit}, expected_sink{"", limit};
       std::FILE* output = open_sink(sink);
       std::FILE* expected_output = open_sink(expected_sink);

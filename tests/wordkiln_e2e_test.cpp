@@ -49,7 +49,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
   const std::string usage_with_options =
       "Usage: " + name +
       " [--fit] [--english] [--rank FILE]... [--dropped FILE] [--letters RULE] [--encoding NAME] "
-      "[--keep-names] [--add FILE]... [--remove FILE]... [--summary FILE] [--force] [--help] [--version] [--] "
+      "[--keep-names] [--add FILE]... [--remove FILE]... [--summary FILE] [--force] [--help] [--version] "
+      "[--] "
       "input.txt output.dct\n";
   const std::string help =
       "Usage: " + name +
@@ -102,7 +103,8 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       "                    whatever it starts with\n";
   const std::string plain_usage = "Wordkiln by Marrowfen. Usage: " + name + " input.txt output.dct\n";
   const std::string fitted_one =
-      "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
+      "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than "
+      "15 "
       "letters\n";
   const std::vector<std::string> untouched = {"--w.txt", "words.txt"};
   const std::vector<std::string> built = {"--w.txt", "out.dct", "words.txt"};
@@ -117,10 +119,17 @@ TEST(Wordkiln, OptionsOnTheCommandLine) {
       {{"--help"}, 0, help, "", untouched},
       {{"--help", "words.txt", "out.dct"}, 0, help, "", untouched},
       {{"--version"}, 0, "Wordkiln (dcttools) " DCT_VERSION "\n", "", untouched},
-      {{"--bogus", "words.txt", "out.dct"}, 1, "", name + ": unknown option --bogus\n" + usage_with_options, untouched},
+      {{"--bogus", "words.txt", "out.dct"},
+       1,
+       "",
+       name + ": unknown option --bogus\n" + usage_with_options,
+       untouched},
       {{"--w.txt", "out.dct"}, 1, "", name + ": unknown option --w.txt\n" + usage_with_options, untouched},
       {{"--help=yes"}, 1, "", name + ": option --help=yes takes no value\n" + usage_with_options, untouched},
-      {{"--fit=yes", "words.txt", "out.dct"}, 1, "", name + ": option --fit=yes takes no value\n" + usage_with_options,
+      {{"--fit=yes", "words.txt", "out.dct"},
+       1,
+       "",
+       name + ": option --fit=yes takes no value\n" + usage_with_options,
        untouched},
       // Options anywhere, as GNU programs take them, until a -- of their own.
       {{"words.txt", "out.dct", "--fit"}, 0, kEncoded, fitted_one, built},
@@ -173,11 +182,13 @@ TEST(Wordkiln, FitCases) {
   // The last five ranked first: they and the first 1995 stay.
   std::vector<std::string> ranked_kept(q.begin(), q.begin() + 1995);
   ranked_kept.insert(ranked_kept.end(), q.end() - 5, q.end());
-  const std::string full_line = "Full bucket of length 5 starting with Q: 2005 words offered, 2000 kept, 5 left out\n";
+  const std::string full_line =
+      "Full bucket of length 5 starting with Q: 2005 words offered, 2000 kept, 5 left out\n";
   const auto summary = [](int written, int full, int not_letters, int duplicates, int too_long) {
     return "Words written: " + std::to_string(written) + "\nWords left out: " + std::to_string(full) +
-           " for full buckets, " + std::to_string(not_letters) + " not letters only, " + std::to_string(duplicates) +
-           " duplicates, " + std::to_string(too_long) + " longer than 15 letters\n";
+           " for full buckets, " + std::to_string(not_letters) + " not letters only, " +
+           std::to_string(duplicates) + " duplicates, " + std::to_string(too_long) +
+           " longer than 15 letters\n";
   };
   std::string scored_all;
   for (std::size_t i = 0; i < q.size(); ++i) scored_all += q[i] + "," + (i < 3 ? "2" : "1") + "\n";
@@ -190,22 +201,33 @@ TEST(Wordkiln, FitCases) {
   };
   const Case cases[] = {
       // The list is no English: the built-in English ranking is not offered.
-      {"no rank file: the first 2000", lines(q), {}, first_2000,
+      {"no rank file: the first 2000",
+       lines(q),
+       {},
+       first_2000,
        full_line + summary(2000, 5, 0, 0, 0) +
-           "Each full bucket kept the first 2000 words of the list, in its order (of an alphabetical list, the start "
-           "of the alphabet): --rank FILE, with a list of its words by how common they are, keeps the most common "
+           "Each full bucket kept the first 2000 words of the list, in its order (of an alphabetical list, "
+           "the start "
+           "of the alphabet): --rank FILE, with a list of its words by how common they are, keeps the most "
+           "common "
            "words instead.\n"},
-      {"a plain rank file", lines(q), {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}}, ranked_kept,
-       full_line + summary(2000, 5, 0, 0, 0) + "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
+      {"a plain rank file",
+       lines(q),
+       {{"r.txt", lines(std::vector<std::string>(q.end() - 5, q.end()))}},
+       ranked_kept,
+       full_line + summary(2000, 5, 0, 0, 0) +
+           "Rank file r.txt: 5 of its 5 words matched a word of the list\n"},
       {"a scored file, then a plain one for its ties",
        lines(q),
-       {{"s.txt", scored_all}, {"p.txt", "# the last five\n" + lines(std::vector<std::string>(q.end() - 5, q.end()))}},
+       {{"s.txt", scored_all},
+        {"p.txt", "# the last five\n" + lines(std::vector<std::string>(q.end() - 5, q.end()))}},
        [&] {
          std::vector<std::string> kept(q.begin(), q.begin() + 1995);
          kept.insert(kept.end(), q.end() - 5, q.end());
          return kept;
        }(),
-       full_line + summary(2000, 5, 0, 0, 0) + "Rank file s.txt: 2005 of its 2005 words matched a word of the list\n" +
+       full_line + summary(2000, 5, 0, 0, 0) +
+           "Rank file s.txt: 2005 of its 2005 words matched a word of the list\n" +
            "Rank file p.txt: 5 of its 5 words matched a word of the list\n"},
       {"apostrophes, hyphens, duplicates, 16 letters",
        "don't Cat co-op cat ABCDEFGHIJKLMNOP 1990 'tis CAT zz x\r\nDog\n",
@@ -262,8 +284,10 @@ TEST(Wordkiln, EnglishRanksAtItsPlaceAmongRankFiles) {
       "Words written: 2000\n"
       "Words left out: 1 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
       "letters\n"
-      "Warning: the list does not look English: few of the commonest English words are in it, so --english kept "
-      "little of what a player of its language would keep. --rank FILE, with a list of its words by how common "
+      "Warning: the list does not look English: few of the commonest English words are in it, so --english "
+      "kept "
+      "little of what a player of its language would keep. --rank FILE, with a list of its words by how "
+      "common "
       "they are, does that.\n";
   const std::string english_line =
       "The common English words: 5 of its " + english_words + " words matched a word of the list\n";
@@ -321,7 +345,8 @@ TEST(Wordkiln, EnglishRanksAtItsPlaceAmongRankFiles) {
        "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
        "than 15 "
        "letters\nWarning: the list does not look English: few of the commonest English words are in it, so "
-       "--english kept little of what a player of its language would keep. --rank FILE, with a list of its words "
+       "--english kept little of what a player of its language would keep. --rank FILE, with a list of its "
+       "words "
        "by how common they are, does that.\nThe common English words: 0 of its " +
            english_words +
            " words matched a word of the list\nWarning: no word of the common English words is in the "
@@ -355,21 +380,22 @@ TEST(Wordkiln, FitWritesTheWordsLeftOutByCause) {
   dir.write("words.txt", "co-op " + lines(q) + "qaaab ABCDEFGHIJKLMNOPQ don't\n");
   dir.write("first.txt", "QAAAC 9\nQAAAA 1\nQAAAD 1\nQAAAE 1\nQAAAB 1\n");
   dir.write("second.txt", "QAAAD\nQAAAE\nQAAAB\n");
-  const harness::RunResult r =
-      dir.run(Program::wordkiln, {"--rank", "first.txt", "--rank=second.txt", "--dropped", "left.txt", "words.txt",
-                                  "out.dct"});
+  const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "first.txt", "--rank=second.txt",
+                                                           "--dropped", "left.txt", "words.txt", "out.dct"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, host_text(kEncoded));
   // Ranked: QAAAC, QAAAD, QAAAE, QAAAB, QAAAA, then the rest in list order:
   // the last three of those go.
   std::string left = lines({q[2000], q[2001], q[2002]}) + "co-op\ndon't\nqaaab\nABCDEFGHIJKLMNOPQ\n";
   EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(left)));
-  EXPECT_EQ(r.err, host_text("Full bucket of length 5 starting with Q: 2003 words offered, 2000 kept, 3 left out\n"
-                             "Words written: 2000\n"
-                             "Words left out: 3 for full buckets, 2 not letters only, 1 duplicates, 1 longer than 15 "
-                             "letters\n"
-                             "Rank file first.txt: 5 of its 5 words matched a word of the list\n"
-                             "Rank file second.txt: 3 of its 3 words matched a word of the list\n"));
+  EXPECT_EQ(
+      r.err,
+      host_text("Full bucket of length 5 starting with Q: 2003 words offered, 2000 kept, 3 left out\n"
+                "Words written: 2000\n"
+                "Words left out: 3 for full buckets, 2 not letters only, 1 duplicates, 1 longer than 15 "
+                "letters\n"
+                "Rank file first.txt: 5 of its 5 words matched a word of the list\n"
+                "Rank file second.txt: 3 of its 3 words matched a word of the list\n"));
 }
 
 // Rank files end their lines at CR, LF or CR LF, as word lists do, and
@@ -380,10 +406,12 @@ TEST(Wordkiln, RankFileLineEndsAndNumbers) {
     int status;
     std::string out, err;
   };
-  const std::string summary = "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, "
-                              "0 longer than 15 letters\n";
+  const std::string summary =
+      "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, "
+      "0 longer than 15 letters\n";
   const Case cases[] = {
-      {"dog\rcat\r\remu", 0, kEncoded, summary + "Rank file r.txt: 2 of its 3 words matched a word of the list\n"},
+      {"dog\rcat\r\remu", 0, kEncoded,
+       summary + "Rank file r.txt: 2 of its 3 words matched a word of the list\n"},
       {"dog 2\r\ncat 1e999\r\n", 1, "", "Rank file r.txt, line 2: the number is too large\n"},
       {"dog 2\rcat 0x10\r", 1, "", "Rank file r.txt, line 2: neither a word nor a word and a number\n"},
   };
@@ -398,7 +426,8 @@ TEST(Wordkiln, RankFileLineEndsAndNumbers) {
     if (c.status != 0) {
       EXPECT_EQ(dir.read("out.dct"), std::nullopt) << c.ranks;
     } else {
-      EXPECT_TRUE(harness::same_bytes(dir.read("out.dct"), dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s)));
+      EXPECT_TRUE(harness::same_bytes(
+          dir.read("out.dct"), dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s)));
     }
   }
 }
@@ -415,7 +444,8 @@ TEST(Wordkiln, FitRefusesBadRankFilesAndDroppedFilesThatAreOthersAndTouchesNothi
       {{"--rank", "missing.txt", "words.txt", "out.dct"},
        "Error opening rank file missing.txt: No such file or directory\n"},
       {{"--rank", "out.dct", "words.txt", "out.dct"}, "Rank file and output are the same file: out.dct\n"},
-      {{"--dropped", "words.txt", "words.txt", "out.dct"}, "Dropped-words file and input are the same file: words.txt\n"},
+      {{"--dropped", "words.txt", "words.txt", "out.dct"},
+       "Dropped-words file and input are the same file: words.txt\n"},
       {{"--dropped", "./out.dct", "words.txt", "out.dct"},
        "Dropped-words file and output are the same file: ./out.dct\n"},
       {{"--rank", "bad.txt", "--dropped", "bad.txt", "words.txt", "out.dct"},
@@ -454,13 +484,17 @@ TEST(Wordkiln, NoAcceptableWordGivesAnEmptyDictionary) {
       {" \r\n\n", ""},
       {"\xEF\xBB\xBF", ""},
       {"A 1ABC 'TIS -X ABCDEFGHIJKLMNOP\n",
-       "Warning: the dictionary holds no words: every word of the list was left out: 3 not letters only (only A "
+       "Warning: the dictionary holds no words: every word of the list was left out: 3 not letters only "
+       "(only A "
        "to Z count: no apostrophe, hyphen, digit or accent), 1 longer than 15 letters.\n"},
       {"cat,dog,zebra,qi\r\n",
-       "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces and "
-       "line ends separate words, so each word ran into the next. Put each word on a line of its own and build "
+       "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces "
+       "and "
+       "line ends separate words, so each word ran into the next. Put each word on a line of its own and "
+       "build "
        "again.\n"},
-      {"1 2 A\n", "Warning: the dictionary holds no words: the list has no word of 2 to 15 letters A to Z.\n"},
+      {"1 2 A\n",
+       "Warning: the dictionary holds no words: the list has no word of 2 to 15 letters A to Z.\n"},
   };
   for (const auto& [input, warning] : cases) {
     TempDir dir;
@@ -595,7 +629,8 @@ TEST(Wordkiln, TotalKeepsOnlyItsLow16Bits) {
 // an earlier dictionary as it was.
 TEST(Wordkiln, MissingInputLeavesTheOutputAsItWas) {
   const std::string earlier = std::string(1792, '\0') + "\xC8";
-  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+  for (const std::optional<std::string>& before :
+       {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
     TempDir dir;
     if (before) dir.write("out.dct", *before);
     const harness::RunResult r = dir.run(Program::wordkiln, {"missing.txt", "out.dct"});
@@ -613,9 +648,10 @@ TEST(Wordkiln, MissingInputLeavesTheOutputAsItWas) {
 // An output that does not start as a dictionary does is left alone, unless
 // --force: the arguments may be swapped. Devices and new files are written.
 TEST(Wordkiln, OutputsOfTheWrongKindAreLeftAlone) {
-  const std::string refused = " is not a dictionary (a word list or a program?), so it is left as it is. The two "
-                              "file names may be swapped: the word list comes first. --force writes the dictionary "
-                              "over it anyway.\n";
+  const std::string refused =
+      " is not a dictionary (a word list or a program?), so it is left as it is. The two "
+      "file names may be swapped: the word list comes first. --force writes the dictionary "
+      "over it anyway.\n";
   const std::string dictionary_of_ox = std::string(22, '\0') + std::string("\x01\x00", 2);
   const std::string program = "MZ\x90\0\x03\0\0\0" + std::string(100, '\x7F');
   // An earlier dictionary cut short: zero bytes as far as it goes.
@@ -638,11 +674,21 @@ TEST(Wordkiln, OutputsOfTheWrongKindAreLeftAlone) {
       {"a dictionary cut short", {"words.txt", "out.dct"}, partial, 0, kEncoded, "", true},
       {"a word list", {"words.txt", "out.dct"}, "MY\nOWN\nWORDS\n", 1, "", "out.dct" + refused, false},
       {"a program", {"words.txt", "out.dct"}, program, 1, "", "out.dct" + refused, false},
-      {"one byte that is not zero", {"words.txt", "out.dct"}, std::string(21, '\0') + "\x01", 1, "",
-       "out.dct" + refused, false},
+      {"one byte that is not zero",
+       {"words.txt", "out.dct"},
+       std::string(21, '\0') + "\x01",
+       1,
+       "",
+       "out.dct" + refused,
+       false},
       {"a word list, forced", {"--force", "words.txt", "out.dct"}, "MY\nOWN\nWORDS\n", 0, kEncoded, "", true},
-      {"a program, forced with --fit", {"--fit", "--force", "words.txt", "out.dct"}, program, 0, kEncoded,
-       "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer than 15 "
+      {"a program, forced with --fit",
+       {"--fit", "--force", "words.txt", "out.dct"},
+       program,
+       0,
+       kEncoded,
+       "Words written: 1\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
+       "than 15 "
        "letters\n",
        true},
   };
@@ -694,7 +740,8 @@ TEST(Wordkiln, SameFileByAnyPathIsRefusedAndLeftAlone) {
 TEST(Wordkiln, InputThatCannotBeReadIsAnError) {
   if (harness::windows_host()) GTEST_SKIP() << "a folder does not open as a file there";
   const std::string earlier = std::string(1792, '\0') + "\xC8";
-  for (const std::optional<std::string>& before : {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
+  for (const std::optional<std::string>& before :
+       {std::optional<std::string>{}, std::optional<std::string>{earlier}}) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder"));
     if (before) dir.write("out.dct", *before);
@@ -846,18 +893,22 @@ routes::Route with(routes::Route route, const harness::RunOptions& options) {
 TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
   const std::string list = "cat dog don't\n";  // --fit leaves out don't
   const std::string plain = "cat dog\n";
-  const std::string dictionary_of_list = dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
-  const std::string fitted = "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 "
-                             "longer than 15 letters\n";
+  const std::string dictionary_of_list =
+      dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
+  const std::string fitted =
+      "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 "
+      "longer than 15 letters\n";
   const std::string game = "MZ\x90\0\x03\0\0\0" + std::string(40140, '\0');
   const std::string earlier = dictionary({{bucket(2, 'O'), 1}}, "\xB8"s);
   const std::string mine = "MY\nOWN\nWORDS\n";
   const std::string log = "earlier lines\n";
-  const std::string not_text = " is not a text file (a dictionary or a program?), so it is left as it is. --force "
-                               "writes the words left out over it anyway.\n";
-  const std::string not_dictionary = " is not a dictionary (a word list or a program?), so it is left as it is. The "
-                                     "two file names may be swapped: the word list comes first. --force writes the "
-                                     "dictionary over it anyway.\n";
+  const std::string not_text =
+      " is not a text file (a dictionary or a program?), so it is left as it is. --force "
+      "writes the words left out over it anyway.\n";
+  const std::string not_dictionary =
+      " is not a dictionary (a word list or a program?), so it is left as it is. The "
+      "two file names may be swapped: the word list comes first. --force writes the "
+      "dictionary over it anyway.\n";
   harness::RunOptions to_log;
   to_log.output_file = "log.txt";
   harness::RunOptions errors_to_log;
@@ -866,64 +917,181 @@ TEST(Wordkiln, EveryFileARunNamesIsCheckedWhereItIsOpened) {
   piped.input = list;
   using routes::Route;
   const std::vector<Route> table = {
-      {"the game as the words left out", Program::wordkiln, {{"w.txt", list}, {"G.EXE", game}},
-       {"--dropped", "G.EXE", "w.txt", "NEW.DCT"}, 1, "", "G.EXE" + not_text, {{"w.txt", list}, {"G.EXE", game}}},
-      {"a dictionary as the words left out, forced", Program::wordkiln, {{"w.txt", list}, {"old.dct", earlier}},
-       {"--force", "--dropped", "old.dct", "w.txt", "NEW.DCT"}, 0, kEncoded, fitted,
-       {{"w.txt", list}, {"old.dct", "don't\n"}, {"NEW.DCT", dictionary_of_list}}, {"old.dct"}},
-      {"an empty file as the words left out", Program::wordkiln, {{"w.txt", list}, {"left.txt", ""}},
-       {"w.txt", "NEW.DCT", "--dropped", "left.txt"}, 0, kEncoded, fitted,
-       {{"w.txt", list}, {"left.txt", "don't\n"}, {"NEW.DCT", dictionary_of_list}}, {"left.txt"}},
-      posix(with({"the words left out to /dev/stdout, a file", Program::wordkiln, {{"w.txt", list}, {"log.txt", log}},
-                  {"--dropped", "/dev/stdout", "w.txt", "o.dct"}, 1, "",
-                  "Output is the same file as standard output: /dev/stdout\n", {{"w.txt", list}, {"log.txt", log}}},
+      {"the game as the words left out",
+       Program::wordkiln,
+       {{"w.txt", list}, {"G.EXE", game}},
+       {"--dropped", "G.EXE", "w.txt", "NEW.DCT"},
+       1,
+       "",
+       "G.EXE" + not_text,
+       {{"w.txt", list}, {"G.EXE", game}}},
+      {"a dictionary as the words left out, forced",
+       Program::wordkiln,
+       {{"w.txt", list}, {"old.dct", earlier}},
+       {"--force", "--dropped", "old.dct", "w.txt", "NEW.DCT"},
+       0,
+       kEncoded,
+       fitted,
+       {{"w.txt", list}, {"old.dct", "don't\n"}, {"NEW.DCT", dictionary_of_list}},
+       {"old.dct"}},
+      {"an empty file as the words left out",
+       Program::wordkiln,
+       {{"w.txt", list}, {"left.txt", ""}},
+       {"w.txt", "NEW.DCT", "--dropped", "left.txt"},
+       0,
+       kEncoded,
+       fitted,
+       {{"w.txt", list}, {"left.txt", "don't\n"}, {"NEW.DCT", dictionary_of_list}},
+       {"left.txt"}},
+      posix(with({"the words left out to /dev/stdout, a file",
+                  Program::wordkiln,
+                  {{"w.txt", list}, {"log.txt", log}},
+                  {"--dropped", "/dev/stdout", "w.txt", "o.dct"},
+                  1,
+                  "",
+                  "Output is the same file as standard output: /dev/stdout\n",
+                  {{"w.txt", list}, {"log.txt", log}}},
                  to_log)),
-      posix(with({"the words left out to standard error's file", Program::wordkiln, {{"w.txt", list}, {"log.txt", log}},
-                  {"--dropped", "log.txt", "w.txt", "o.dct"}, 1, "", "",
-                  {{"w.txt", list}, {"log.txt", log + "Output is the same file as standard error: log.txt\n"}}},
-                 errors_to_log)),
+      posix(
+          with({"the words left out to standard error's file",
+                Program::wordkiln,
+                {{"w.txt", list}, {"log.txt", log}},
+                {"--dropped", "log.txt", "w.txt", "o.dct"},
+                1,
+                "",
+                "",
+                {{"w.txt", list}, {"log.txt", log + "Output is the same file as standard error: log.txt\n"}}},
+               errors_to_log)),
       // The word list is descriptor 3 once it is open; the dictionary is
       // looked at and closed again, so descriptor 4 names no file, and none
       // can be made there: the run fails, and the dictionary is as it was.
-      posix({"the words left out named as a descriptor the run does not keep", Program::wordkiln,
-             {{"w.txt", list}, {"keep.dct", earlier}}, {"--dropped", "/proc/self/fd/4", "w.txt", "keep.dct"}, 1, "",
-             "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than "
+      posix({"the words left out named as a descriptor the run does not keep",
+             Program::wordkiln,
+             {{"w.txt", list}, {"keep.dct", earlier}},
+             {"--dropped", "/proc/self/fd/4", "w.txt", "keep.dct"},
+             1,
+             "",
+             "Words written: 2\nWords left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 "
+             "longer than "
              "15 letters\nError writing dropped-words file: No such file or directory\n",
              {{"w.txt", list}, {"keep.dct", earlier}}}),
-      posix({"a folder as the word list, an earlier dictionary", Program::wordkiln, {{"prev.dct", earlier}},
-             {"somedir", "prev.dct"}, 1, "", "Error reading input file: Is a directory\n", {{"prev.dct", earlier}},
-             {}, routes::Hosts::posix, {}, {"somedir"}}),
-      posix({"a folder as the word list, with the words left out", Program::wordkiln, {},
-             {"--dropped", "left.txt", "somedir", "o.dct"}, 1, "", "Error reading input file: Is a directory\n", {},
-             {}, routes::Hosts::posix, {}, {"somedir"}}),
+      posix({"a folder as the word list, an earlier dictionary",
+             Program::wordkiln,
+             {{"prev.dct", earlier}},
+             {"somedir", "prev.dct"},
+             1,
+             "",
+             "Error reading input file: Is a directory\n",
+             {{"prev.dct", earlier}},
+             {},
+             routes::Hosts::posix,
+             {},
+             {"somedir"}}),
+      posix({"a folder as the word list, with the words left out",
+             Program::wordkiln,
+             {},
+             {"--dropped", "left.txt", "somedir", "o.dct"},
+             1,
+             "",
+             "Error reading input file: Is a directory\n",
+             {},
+             {},
+             routes::Hosts::posix,
+             {},
+             {"somedir"}}),
       // Write but no read: its first bytes cannot be looked at.
-      {"a word list that may be written but not read, as the dictionary", Program::wordkiln,
-       {{"w.txt", plain}, {"o.dct", mine}}, {"w.txt", "o.dct"}, 1, "", "o.dct" + not_dictionary,
-       {{"w.txt", plain}, {"o.dct", mine}}, {}, routes::Hosts::posix, {}, {}, {}, {"o.dct"}},
-      {"an empty file that may be written but not read, as the dictionary", Program::wordkiln,
-       {{"w.txt", plain}, {"o.dct", ""}}, {"w.txt", "o.dct"}, 0, kEncoded, "",
-       {{"w.txt", plain}, {"o.dct", dictionary_of_list}}, {}, routes::Hosts::posix, {}, {}, {}, {"o.dct"}},
-      {"a word list that may be written but not read, as the words left out", Program::wordkiln,
-       {{"w.txt", list}, {"left.txt", mine}}, {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "left.txt" + not_text,
-       {{"w.txt", list}, {"left.txt", mine}}, {}, routes::Hosts::posix, {}, {}, {}, {"left.txt"}},
-      {"options after the paths", Program::wordkiln, {{"w.txt", list}}, {"w.txt", "o.dct", "--fit"}, 0, kEncoded,
-       fitted, {{"w.txt", list}, {"o.dct", dictionary_of_list}}},
-      posix(with({"the rank file is the piped word list", Program::wordkiln, {},
-                  {"--rank", "/dev/stdin", "/dev/stdin", "o.dct"}, 1, "",
-                  "Rank file and input are the same stream: /dev/stdin\n", {}},
+      {"a word list that may be written but not read, as the dictionary",
+       Program::wordkiln,
+       {{"w.txt", plain}, {"o.dct", mine}},
+       {"w.txt", "o.dct"},
+       1,
+       "",
+       "o.dct" + not_dictionary,
+       {{"w.txt", plain}, {"o.dct", mine}},
+       {},
+       routes::Hosts::posix,
+       {},
+       {},
+       {},
+       {"o.dct"}},
+      {"an empty file that may be written but not read, as the dictionary",
+       Program::wordkiln,
+       {{"w.txt", plain}, {"o.dct", ""}},
+       {"w.txt", "o.dct"},
+       0,
+       kEncoded,
+       "",
+       {{"w.txt", plain}, {"o.dct", dictionary_of_list}},
+       {},
+       routes::Hosts::posix,
+       {},
+       {},
+       {},
+       {"o.dct"}},
+      {"a word list that may be written but not read, as the words left out",
+       Program::wordkiln,
+       {{"w.txt", list}, {"left.txt", mine}},
+       {"--dropped", "left.txt", "w.txt", "o.dct"},
+       1,
+       "",
+       "left.txt" + not_text,
+       {{"w.txt", list}, {"left.txt", mine}},
+       {},
+       routes::Hosts::posix,
+       {},
+       {},
+       {},
+       {"left.txt"}},
+      {"options after the paths",
+       Program::wordkiln,
+       {{"w.txt", list}},
+       {"w.txt", "o.dct", "--fit"},
+       0,
+       kEncoded,
+       fitted,
+       {{"w.txt", list}, {"o.dct", dictionary_of_list}}},
+      posix(with({"the rank file is the piped word list",
+                  Program::wordkiln,
+                  {},
+                  {"--rank", "/dev/stdin", "/dev/stdin", "o.dct"},
+                  1,
+                  "",
+                  "Rank file and input are the same stream: /dev/stdin\n",
+                  {}},
                  piped)),
       // Windows names: devices, another case, a trailing dot.
       // A device's name is refused unless --force asks for the device.
-      windows({"the words left out to NUL", Program::wordkiln, {{"w.txt", list}},
-               {"--force", "--dropped", "NUL", "w.txt", "o.dct"}, 0, kEncoded, fitted,
+      windows({"the words left out to NUL",
+               Program::wordkiln,
+               {{"w.txt", list}},
+               {"--force", "--dropped", "NUL", "w.txt", "o.dct"},
+               0,
+               kEncoded,
+               fitted,
                {{"w.txt", list}, {"o.dct", dictionary_of_list}}}),
-      windows({"the dictionary to NUL", Program::wordkiln, {{"w.txt", plain}}, {"--force", "w.txt", "NUL"}, 0,
-               kEncoded, "", {{"w.txt", plain}}}),
-      windows({"the words left out as the word list in capitals", Program::wordkiln, {{"w.txt", list}},
-               {"--dropped", "W.TXT", "w.txt", "o.dct"}, 1, "",
-               "Dropped-words file and input are the same file: W.TXT\n", {{"w.txt", list}}}),
-      windows({"a word list with a trailing dot as the dictionary", Program::wordkiln,
-               {{"w.txt", plain}, {"mine.txt", mine}}, {"w.txt", "mine.txt."}, 1, "", "mine.txt." + not_dictionary,
+      windows({"the dictionary to NUL",
+               Program::wordkiln,
+               {{"w.txt", plain}},
+               {"--force", "w.txt", "NUL"},
+               0,
+               kEncoded,
+               "",
+               {{"w.txt", plain}}}),
+      windows({"the words left out as the word list in capitals",
+               Program::wordkiln,
+               {{"w.txt", list}},
+               {"--dropped", "W.TXT", "w.txt", "o.dct"},
+               1,
+               "",
+               "Dropped-words file and input are the same file: W.TXT\n",
+               {{"w.txt", list}}}),
+      windows({"a word list with a trailing dot as the dictionary",
+               Program::wordkiln,
+               {{"w.txt", plain}, {"mine.txt", mine}},
+               {"w.txt", "mine.txt."},
+               1,
+               "",
+               "mine.txt." + not_dictionary,
                {{"w.txt", plain}, {"mine.txt", mine}}}),
   };
   routes::run_all(table);
@@ -948,12 +1116,23 @@ TEST(Wordkiln, OutOfMemoryLeavesEveryOutputAsItWas) {
   harness::RunOptions limited;
   limited.address_space_limit = 32L << 20;
   const std::vector<routes::Route> table = {
-      with({"a rank file larger than the memory", Program::wordkiln, {{"w.txt", "cat\n"}, {"rank.txt", rank}},
-            {"--rank", "rank.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n",
+      with({"a rank file larger than the memory",
+            Program::wordkiln,
+            {{"w.txt", "cat\n"}, {"rank.txt", rank}},
+            {"--rank", "rank.txt", "w.txt", "o.dct"},
+            1,
+            "",
+            "Out of memory\n",
             {{"w.txt", "cat\n"}, {"rank.txt", rank}}},
            limited),
-      with({"more words left out than the memory holds", Program::wordkiln, {{"w.txt", dont}, {"o.dct", earlier}},
-            {"--dropped", "left.txt", "w.txt", "o.dct"}, 1, "", "Out of memory\n", {{"w.txt", dont}, {"o.dct", earlier}}},
+      with({"more words left out than the memory holds",
+            Program::wordkiln,
+            {{"w.txt", dont}, {"o.dct", earlier}},
+            {"--dropped", "left.txt", "w.txt", "o.dct"},
+            1,
+            "",
+            "Out of memory\n",
+            {{"w.txt", dont}, {"o.dct", earlier}}},
            limited),
   };
   routes::run_all(table);
@@ -978,17 +1157,26 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
   const std::string cat_dog = dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}}, "\x04\xC0\x71\x80"s);
   const std::string no_words = dictionary({}, "");
   const std::vector<routes::Route> table = {
-      {"a plain run whose bucket overflows", Program::wordkiln, {{"w.txt", crowded}},
-       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "Encoding complete!\n",
+      {"a plain run whose bucket overflows",
+       Program::wordkiln,
+       {{"w.txt", crowded}},
+       {"--summary", "s.json", "w.txt", "o.dct"},
+       1,
+       "Encoding complete!\n",
        "Too many words of length 2 starting with Q: 3 skipped (limit 2000)\n",
        {{"w.txt", crowded},
         {"o.dct", dictionary({{bucket(2, 'Q'), 2000}}, crowded_records)},
-        {"s.json", summary("{\"kind\":\"bucket\",\"length\":2,\"letter\":\"Q\",\"offered\":2003,\"kept\":2000,"
-                           "\"left_out\":3}\n",
-                           1, 2000, "whole")}}},
-      {"a fitting with rank files, one of them of no word of the list", Program::wordkiln,
-       {{"w.txt", "cat CAT dog's emu dog abcdefghijklmnopq\n"}, {"r.txt", "dog\ncat\nyak\n"}, {"n.txt", "gnu\n"}},
-       {"--rank", "r.txt", "--summary=s.json", "--rank", "n.txt", "w.txt", "o.dct"}, 0,
+        {"s.json",
+         summary("{\"kind\":\"bucket\",\"length\":2,\"letter\":\"Q\",\"offered\":2003,\"kept\":2000,"
+                 "\"left_out\":3}\n",
+                 1, 2000, "whole")}}},
+      {"a fitting with rank files, one of them of no word of the list",
+       Program::wordkiln,
+       {{"w.txt", "cat CAT dog's emu dog abcdefghijklmnopq\n"},
+        {"r.txt", "dog\ncat\nyak\n"},
+        {"n.txt", "gnu\n"}},
+       {"--rank", "r.txt", "--summary=s.json", "--rank", "n.txt", "w.txt", "o.dct"},
+       0,
        "Encoding complete!\n",
        "Words written: 3\n"
        "Words left out: 0 for full buckets, 1 not letters only, 1 duplicates, 1 longer than 15 letters\n"
@@ -1000,62 +1188,118 @@ TEST(Wordkiln, TheSummarySaysWhatTheRunDid) {
         {"n.txt", "gnu\n"},
         {"o.dct", dictionary({{bucket(3, 'C'), 1}, {bucket(3, 'D'), 1}, {bucket(3, 'E'), 1}},
                              "\x04\xC0\x71\x80\x65\x00"s)},
-        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":1,\"too_long\":1,\"names\":0}\n"
-                           "{\"kind\":\"source\",\"index\":0,\"english\":false,\"name\":\"r.txt\",\"words\":3,"
-                           "\"matched\":2}\n"
-                           "{\"kind\":\"source\",\"index\":1,\"english\":false,\"name\":\"n.txt\",\"words\":1,"
-                           "\"matched\":0}\n"
-                           "{\"kind\":\"warning\",\"warning\":\"source_unmatched\",\"index\":1}\n",
-                           0, 3, "whole")}}},
-      {"a list whose words run together at its commas", Program::wordkiln, {{"w.txt", "cat,dog,emu\n"}},
-       {"--fit", "--summary", "s.json", "w.txt", "o.dct"}, 0, "Encoding complete!\n",
+        {"s.json",
+         summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":1,\"too_long\":1,"
+                 "\"names\":0}\n"
+                 "{\"kind\":\"source\",\"index\":0,\"english\":false,\"name\":\"r.txt\",\"words\":3,"
+                 "\"matched\":2}\n"
+                 "{\"kind\":\"source\",\"index\":1,\"english\":false,\"name\":\"n.txt\",\"words\":1,"
+                 "\"matched\":0}\n"
+                 "{\"kind\":\"warning\",\"warning\":\"source_unmatched\",\"index\":1}\n",
+                 0, 3, "whole")}}},
+      {"a list whose words run together at its commas",
+       Program::wordkiln,
+       {{"w.txt", "cat,dog,emu\n"}},
+       {"--fit", "--summary", "s.json", "w.txt", "o.dct"},
+       0,
+       "Encoding complete!\n",
        "Words written: 0\n"
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"
-       "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces and "
-       "line ends separate words, so each word ran into the next. Put each word on a line of its own and build "
+       "Warning: the dictionary holds no words: the list separates its words with commas, but only spaces "
+       "and "
+       "line ends separate words, so each word ran into the next. Put each word on a line of its own and "
+       "build "
        "again.\n",
        {{"w.txt", "cat,dog,emu\n"},
         {"o.dct", no_words},
-        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":0,\"too_long\":0,\"names\":0}\n"
+        {"s.json", summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":1,\"duplicate\":0,\"too_"
+                           "long\":0,\"names\":0}\n"
                            "{\"kind\":\"warning\",\"warning\":\"no_words\",\"cause\":\"separator\","
                            "\"separator\":\"commas\"}\n",
                            0, 0, "whole")}}},
-      {"a word that cannot be packed: the dictionary is partial", Program::wordkiln, {{"w.txt", "ABLE\nDON'T\nZOO\n"}},
-       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "", "Could not pack word DON'T\nFailed to write word data\n",
+      {"a word that cannot be packed: the dictionary is partial",
+       Program::wordkiln,
+       {{"w.txt", "ABLE\nDON'T\nZOO\n"}},
+       {"--summary", "s.json", "w.txt", "o.dct"},
+       1,
+       "",
+       "Could not pack word DON'T\nFailed to write word data\n",
        {{"w.txt", "ABLE\nDON'T\nZOO\n"},
-        {"o.dct", dictionary({{bucket(3, 'Z'), 1}, {bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x73\x80\x0A\xC8"s)},
+        {"o.dct",
+         dictionary({{bucket(3, 'Z'), 1}, {bucket(4, 'A'), 1}, {bucket(5, 'D'), 1}}, "\x73\x80\x0A\xC8"s)},
         {"s.json", summary("{\"kind\":\"error\",\"error\":\"unpackable\",\"word\":\"DON'T\"}\n"
                            "{\"kind\":\"error\",\"error\":\"write_words\"}\n",
                            1, 0, "partial")}}},
-      {"a bad rank file, named with a control byte: nothing is written but the summary", Program::wordkiln,
+      {"a bad rank file, named with a control byte: nothing is written but the summary",
+       Program::wordkiln,
        {{"w.txt", "cat\n"}, {"r\x01.txt", "dog 5\ncat\n"}},
-       {"--rank", "r\x01.txt", "--summary", "s.json", "w.txt", "o.dct"}, 1, "",
+       {"--rank", "r\x01.txt", "--summary", "s.json", "w.txt", "o.dct"},
+       1,
+       "",
        "Rank file r\x01.txt, line 2: neither a word nor a word and a number\n",
        {{"w.txt", "cat\n"},
         {"r\x01.txt", "dog 5\ncat\n"},
         {"s.json", summary("{\"kind\":\"error\",\"error\":\"rank_line\",\"path\":\"r\\u0001.txt\",\"line\":2,"
                            "\"problem\":\"not_a_word\"}\n",
                            1, 0, "none")}},
-       {}, routes::Hosts::posix},
-      {"a missing list", Program::wordkiln, {},
-       {"--summary", "s.json", "w.txt", "o.dct"}, 1, "", "Error opening input file: No such file or directory\n",
-       {{"s.json", summary("{\"kind\":\"error\",\"error\":\"open_input\",\"reason\":\"No such file or directory\"}\n",
-                           1, 0, "none")}}},
-      {"a word with a zero byte left out: the file of the words left out stays text", Program::wordkiln,
+       {},
+       routes::Hosts::posix},
+      {"the words left out cannot be written: the dictionary is not put in place either, and the end says "
+       "none",
+       Program::wordkiln,
+       {{"w.txt", "cat dog cat\n"}},
+       {"--dropped", "/dev/full", "--summary", "s.json", "w.txt", "o.dct"},
+       1,
+       "",
+       "Words written: 2\n"
+       "Words left out: 0 for full buckets, 0 not letters only, 1 duplicates, 0 longer than 15 letters\n"
+       "Error writing dropped-words file: No space left on device\n",
+       {{"w.txt", "cat dog cat\n"},
+        {"s.json",
+         summary("{\"kind\":\"left_out\",\"full_bucket\":0,\"not_letters\":0,\"duplicate\":1,\"too_long\":0,"
+                 "\"names\":0}\n"
+                 "{\"kind\":\"error\",\"error\":\"write_dropped\",\"reason\":\"No space left on device\"}\n",
+                 1, 2, "none")}},
+       {},
+       routes::Hosts::posix},
+      {"a missing list",
+       Program::wordkiln,
+       {},
+       {"--summary", "s.json", "w.txt", "o.dct"},
+       1,
+       "",
+       "Error opening input file: No such file or directory\n",
+       {{"s.json",
+         summary("{\"kind\":\"error\",\"error\":\"open_input\",\"reason\":\"No such file or directory\"}\n",
+                 1, 0, "none")}}},
+      {"a word with a zero byte left out: the file of the words left out stays text",
+       Program::wordkiln,
        {{"w.txt", "cat DO\0G\x7F\n"s}},
-       {"--dropped", "left.txt", "w.txt", "o.dct"}, 0, "Encoding complete!\n",
+       {"--dropped", "left.txt", "w.txt", "o.dct"},
+       0,
+       "Encoding complete!\n",
        "Words written: 1\n"
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n",
        {{"w.txt", "cat DO\0G\x7F\n"s},
         {"o.dct", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)},
         {"left.txt", "DO\\x00G\\x7F\n"}},
        {"left.txt"}},
-      {"a summary named as the output: nothing is written", Program::wordkiln, {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}},
-       {"--summary", "o.dct", "w.txt", "o.dct"}, 1, "", "Summary file and output are the same file: o.dct\n",
+      {"a summary named as the output: nothing is written",
+       Program::wordkiln,
+       {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}},
+       {"--summary", "o.dct", "w.txt", "o.dct"},
+       1,
+       "",
+       "Summary file and output are the same file: o.dct\n",
        {{"w.txt", "cat dog\n"}, {"o.dct", cat_dog}}},
-      {"a summary over a dictionary: left as it is", Program::wordkiln, {{"w.txt", "cat dog\n"}, {"s.dct", cat_dog}},
-       {"--summary", "s.dct", "w.txt", "o.dct"}, 1, "",
-       "s.dct is not a text file (a dictionary or a program?), so it is left as it is. --force writes the summary "
+      {"a summary over a dictionary: left as it is",
+       Program::wordkiln,
+       {{"w.txt", "cat dog\n"}, {"s.dct", cat_dog}},
+       {"--summary", "s.dct", "w.txt", "o.dct"},
+       1,
+       "",
+       "s.dct is not a text file (a dictionary or a program?), so it is left as it is. --force writes the "
+       "summary "
        "over it anyway.\n",
        {{"w.txt", "cat dog\n"}, {"s.dct", cat_dog}}},
   };
@@ -1070,20 +1314,49 @@ namespace {
 // extension: the dictionary would go nowhere.
 TEST(Wordkiln, WindowsDeviceNamesAreRefusedUnlessForced) {
   const std::vector<routes::Route> table = {
-      {"the dictionary named NUL.DCT", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 1, "",
+      {"the dictionary named NUL.DCT",
+       Program::wordkiln,
+       {{"w.txt", "cat\n"}},
+       {"w.txt", "NUL.DCT"},
+       1,
+       "",
        "NUL.DCT names the Windows device NUL, not a file: Windows would send the dictionary there and keep "
        "nothing. Choose another name, or give --force to write to the device on purpose.\n",
-       {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
-      {"the words left out named com1.txt", Program::wordkiln, {{"w.txt", "cat\n"}},
-       {"--dropped", "com1.txt", "w.txt", "o.dct"}, 1, "",
-       "com1.txt names the Windows device COM1, not a file: Windows would send the words left out there and keep "
+       {{"w.txt", "cat\n"}},
+       {},
+       routes::Hosts::windows},
+      {"the words left out named com1.txt",
+       Program::wordkiln,
+       {{"w.txt", "cat\n"}},
+       {"--dropped", "com1.txt", "w.txt", "o.dct"},
+       1,
+       "",
+       "com1.txt names the Windows device COM1, not a file: Windows would send the words left out there and "
+       "keep "
        "nothing. Choose another name, or give --force to write to the device on purpose.\n",
-       {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
-      {"NUL.DCT on purpose", Program::wordkiln, {{"w.txt", "cat\n"}}, {"--force", "w.txt", "nul.dct"}, 0,
-       "Encoding complete!\n", "", {{"w.txt", "cat\n"}}, {}, routes::Hosts::windows},
-      {"elsewhere NUL.DCT is a file", Program::wordkiln, {{"w.txt", "cat\n"}}, {"w.txt", "NUL.DCT"}, 0,
-       "Encoding complete!\n", "",
-       {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}}, {}, routes::Hosts::posix},
+       {{"w.txt", "cat\n"}},
+       {},
+       routes::Hosts::windows},
+      {"NUL.DCT on purpose",
+       Program::wordkiln,
+       {{"w.txt", "cat\n"}},
+       {"--force", "w.txt", "nul.dct"},
+       0,
+       "Encoding complete!\n",
+       "",
+       {{"w.txt", "cat\n"}},
+       {},
+       routes::Hosts::windows},
+      {"elsewhere NUL.DCT is a file",
+       Program::wordkiln,
+       {{"w.txt", "cat\n"}},
+       {"w.txt", "NUL.DCT"},
+       0,
+       "Encoding complete!\n",
+       "",
+       {{"w.txt", "cat\n"}, {"NUL.DCT", dictionary({{bucket(3, 'C'), 1}}, "\x04\xC0"s)}},
+       {},
+       routes::Hosts::posix},
   };
   routes::run_all(table);
 }
@@ -1103,37 +1376,99 @@ TEST(Wordkiln, LettersBeyondAToZAreSpelledAsTheirPlayersSpellThem) {
     std::string err_has;  // a line of standard error
   };
   const Case cases[] = {
-      {"French, marks dropped", "\xC3\xA9t\xC3\xA9 \xC3\xA9" "cole CAF\xC3\x89 na\xC3\xAFve \xC5\x92uvre \xC3\xA7" "a\n",
-       {"--fit"}, "ETE ECOLE CAFE NAIVE OEUVRE CA\n",
-       "Words spelled in A to Z: 6, of them 0 repeats of a word already in the list, 0 longer than 15 letters\n"},
-      {"German folded, and German as Germans write it", "Stra\xC3\x9F" "e M\xC3\xA4" "dchen \xC3\x96l \xC3\x9C" "bel\n",
-       {"--fit"}, "STRASSE MADCHEN OL UBEL\n", ""},
-      {"German as Germans write it", "Stra\xC3\x9F" "e M\xC3\xA4" "dchen \xC3\x96l \xC3\x9C" "bel\n",
-       {"--letters", "german"}, "STRASSE MAEDCHEN OEL UEBEL\n", ""},
-      {"letters with strokes, thorn and the Dutch ij", "\xC3\x98re \xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x9Eorn \xC4\xB3s \xC4\x91" "ak\n",
-       {"--fit"}, "ORE LODZ THORN IJS DAK\n", ""},
+      {"French, marks dropped",
+       "\xC3\xA9t\xC3\xA9 \xC3\xA9"
+       "cole CAF\xC3\x89 na\xC3\xAFve \xC5\x92uvre \xC3\xA7"
+       "a\n",
+       {"--fit"},
+       "ETE ECOLE CAFE NAIVE OEUVRE CA\n",
+       "Words spelled in A to Z: 6, of them 0 repeats of a word already in the list, 0 longer than 15 "
+       "letters\n"},
+      {"German folded, and German as Germans write it",
+       "Stra\xC3\x9F"
+       "e M\xC3\xA4"
+       "dchen \xC3\x96l \xC3\x9C"
+       "bel\n",
+       {"--fit"},
+       "STRASSE MADCHEN OL UBEL\n",
+       ""},
+      {"German as Germans write it",
+       "Stra\xC3\x9F"
+       "e M\xC3\xA4"
+       "dchen \xC3\x96l \xC3\x9C"
+       "bel\n",
+       {"--letters", "german"},
+       "STRASSE MAEDCHEN OEL UEBEL\n",
+       ""},
+      {"letters with strokes, thorn and the Dutch ij",
+       "\xC3\x98re \xC5\x81\xC3\xB3"
+       "d\xC5\xBA \xC3\x9Eorn \xC4\xB3s \xC4\x91"
+       "ak\n",
+       {"--fit"},
+       "ORE LODZ THORN IJS DAK\n",
+       ""},
       {"decomposed marks", "e\xCC\x81te\xCC\x81 cafe\xCC\x81\n", {"--fit"}, "ETE CAFE\n", ""},
-      {"a decomposed umlaut, as German writes it", "Ma\xCC\x88" "dchen\n", {"--letters", "german"}, "MAEDCHEN\n", ""},
-      {"Catalan's l with a middle dot", "col\xC2\xB7lecci\xC3\xB3 a\xC2\xB7" "b\n", {"--fit"}, "COLLECCIO\n",
+      {"a decomposed umlaut, as German writes it",
+       "Ma\xCC\x88"
+       "dchen\n",
+       {"--letters", "german"},
+       "MAEDCHEN\n",
+       ""},
+      {"Catalan's l with a middle dot",
+       "col\xC2\xB7lecci\xC3\xB3 a\xC2\xB7"
+       "b\n",
+       {"--fit"},
+       "COLLECCIO\n",
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"},
-      {"a-z leaves them out", "\xC3\xA9t\xC3\xA9 cat\n", {"--letters=a-z"}, "CAT\n",
+      {"a-z leaves them out",
+       "\xC3\xA9t\xC3\xA9 cat\n",
+       {"--letters=a-z"},
+       "CAT\n",
        "Words left out: 0 for full buckets, 1 not letters only, 0 duplicates, 0 longer than 15 letters\n"},
-      {"a spelled word that repeats one of the list", "ETE \xC3\xA9t\xC3\xA9 DOG\n", {"--fit"}, "ETE DOG\n",
-       "Words spelled in A to Z: 1, of them 1 repeats of a word already in the list, 0 longer than 15 letters\n"},
-      {"a word that writing out makes too long", "\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F ox\n",
-       {"--fit"}, "OX\n",
-       "Words spelled in A to Z: 1, of them 0 repeats of a word already in the list, 1 longer than 15 letters\n"},
-      {"an apostrophe or a hyphen is still no letter", "l'\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9-l\xC3\xA0 oui\n",
-       {"--fit"}, "OUI\n",
+      {"a spelled word that repeats one of the list",
+       "ETE \xC3\xA9t\xC3\xA9 DOG\n",
+       {"--fit"},
+       "ETE DOG\n",
+       "Words spelled in A to Z: 1, of them 1 repeats of a word already in the list, 0 longer than 15 "
+       "letters\n"},
+      {"a word that writing out makes too long",
+       "\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F ox\n",
+       {"--fit"},
+       "OX\n",
+       "Words spelled in A to Z: 1, of them 0 repeats of a word already in the list, 1 longer than 15 "
+       "letters\n"},
+      {"an apostrophe or a hyphen is still no letter",
+       "l'\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9-l\xC3\xA0 oui\n",
+       {"--fit"},
+       "OUI\n",
        "Words left out: 0 for full buckets, 2 not letters only, 0 duplicates, 0 longer than 15 letters\n"},
-      {"Windows-1252, found", "\xE9t\xE9 caf\xE9 \x9C" "uvre\n", {"--fit"}, "ETE CAFE OEUVRE\n",
-       "The list is not UTF-8: it was read as Windows-1252, as Windows Notepad saves \"ANSI\"; --encoding NAME "
+      {"Windows-1252, found",
+       "\xE9t\xE9 caf\xE9 \x9C"
+       "uvre\n",
+       {"--fit"},
+       "ETE CAFE OEUVRE\n",
+       "The list is not UTF-8: it was read as Windows-1252, as Windows Notepad saves \"ANSI\"; --encoding "
+       "NAME "
        "names its encoding if it is another.\n"},
-      {"cp850, named", "\x82t\x82 \x87" "a \x99l\n", {"--encoding", "cp850"}, "ETE CA OL\n", ""},
-      {"cp437, named", "\x81" "ber \x84" "a\n", {"--encoding=cp437"}, "UBER AA\n", ""},
+      {"cp850, named",
+       "\x82t\x82 \x87"
+       "a \x99l\n",
+       {"--encoding", "cp850"},
+       "ETE CA OL\n",
+       ""},
+      {"cp437, named",
+       "\x81"
+       "ber \x84"
+       "a\n",
+       {"--encoding=cp437"},
+       "UBER AA\n",
+       ""},
       {"ISO 8859-15, named", "\xBDuvre \xE9t\xE9\n", {"--encoding", "iso-8859-15"}, "OEUVRE ETE\n", ""},
-      {"UTF-16 without a byte-order mark, named", "\xE9\0t\0\xE9\0 \0o\0x\0\n\0"s, {"--encoding", "utf-16le"},
-       "ETE OX\n", ""},
+      {"UTF-16 without a byte-order mark, named",
+       "\xE9\0t\0\xE9\0 \0o\0x\0\n\0"s,
+       {"--encoding", "utf-16le"},
+       "ETE OX\n",
+       ""},
       {"UTF-16 big-endian, named", "\0\xE9\0t\0\xE9\0\n"s, {"--encoding", "utf-16be"}, "ETE\n", ""},
   };
   for (const Case& c : cases) {
@@ -1148,7 +1483,8 @@ TEST(Wordkiln, LettersBeyondAToZAreSpelledAsTheirPlayersSpellThem) {
     if (!c.err_has.empty()) {
       EXPECT_NE(r.err.find(host_text(c.err_has)), std::string::npos) << c.label << ": " << r.err;
     }
-    ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "plain.txt", "plain.dct"}).status, 0) << c.label;
+    ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "plain.txt", "plain.dct"}).status, 0)
+        << c.label;
     EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("plain.dct"))) << c.label;
   }
 }
@@ -1165,9 +1501,11 @@ TEST(Wordkiln, RankFilesAreSpelledAsTheListIs) {
   TempDir dir;
   dir.write("l.txt", list);
   dir.write("r.txt", "q\xC3\xA9t\xC3\xA9\n");
-  const harness::RunResult r = dir.run(Program::wordkiln, {"--rank", "r.txt", "--dropped", "left.txt", "l.txt", "o.dct"});
+  const harness::RunResult r =
+      dir.run(Program::wordkiln, {"--rank", "r.txt", "--dropped", "left.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find(host_text("Rank file r.txt: 1 of its 1 words matched a word of the list\n")), std::string::npos)
+  EXPECT_NE(r.err.find(host_text("Rank file r.txt: 1 of its 1 words matched a word of the list\n")),
+            std::string::npos)
       << r.err;
   // The word the accented one put out is the last of the list's order; the file names the words as written.
   EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text("QCYX\n")));
@@ -1182,7 +1520,8 @@ namespace {
 // A dictionary read as a list gives itself again; lists and dictionaries
 // added and removed change it word by word.
 TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
-  const std::string dict = dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);  // ZZ CAT CAB
+  const std::string dict =
+      dictionary({{bucket(2, 'Z'), 1}, {bucket(3, 'C'), 2}}, "\xC8\x04\xC0\x00\x40"s);  // ZZ CAT CAB
   std::string crowded;
   for (int i = 0; i < 2000; ++i) {
     const char word[] = {'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26), '\n', '\0'};
@@ -1197,24 +1536,48 @@ TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
     std::string same_as;  // the list whose plain dictionary it is
   };
   const Case cases[] = {
-      {"a dictionary as the list gives its bytes again", {{"d.dct", dict}}, {"d.dct", "o.dct"}, 0, "",
+      {"a dictionary as the list gives its bytes again",
+       {{"d.dct", dict}},
+       {"d.dct", "o.dct"},
+       0,
+       "",
        "ZZ\nCAT\nCAB\n"},
-      {"words added after the dictionary's", {{"d.dct", dict}, {"a.txt", "qi cow\n"}}, {"--add", "a.txt", "d.dct", "o.dct"},
-       0, "Words added from a.txt: 2\n", "ZZ\nCAT\nCAB\nqi\ncow\n"},
-      {"words removed, whichever file holds them", {{"d.dct", dict}, {"a.txt", "qi cow\n"}, {"r.txt", "cat QI\n"}},
-       {"--remove", "r.txt", "--add", "a.txt", "d.dct", "o.dct"}, 0,
-       "Words added from a.txt: 2\nWords to remove from r.txt: 2\nWords removed: 2\n", "ZZ\nCAB\ncow\n"},
-      {"a removed word in no input is named", {{"d.dct", dict}, {"r.txt", "cab ox\n"}}, {"--remove", "r.txt", "d.dct", "o.dct"},
-       0, "Words to remove from r.txt: 2\nWords removed: 1\nOf the words to remove, 1 were in no input: OX\n",
+      {"words added after the dictionary's",
+       {{"d.dct", dict}, {"a.txt", "qi cow\n"}},
+       {"--add", "a.txt", "d.dct", "o.dct"},
+       0,
+       "Words added from a.txt: 2\n",
+       "ZZ\nCAT\nCAB\nqi\ncow\n"},
+      {"words removed, whichever file holds them",
+       {{"d.dct", dict}, {"a.txt", "qi cow\n"}, {"r.txt", "cat QI\n"}},
+       {"--remove", "r.txt", "--add", "a.txt", "d.dct", "o.dct"},
+       0,
+       "Words added from a.txt: 2\nWords to remove from r.txt: 2\nWords removed: 2\n",
+       "ZZ\nCAB\ncow\n"},
+      {"a removed word in no input is named",
+       {{"d.dct", dict}, {"r.txt", "cab ox\n"}},
+       {"--remove", "r.txt", "d.dct", "o.dct"},
+       0,
+       "Words to remove from r.txt: 2\nWords removed: 1\nOf the words to remove, 1 were in no input: OX\n",
        "ZZ\nCAT\n"},
-      {"a dictionary as the words to add and to remove", {{"l.txt", "emu ZZ\n"}, {"d.dct", dict}, {"r.dct", dictionary({{bucket(2, 'Z'), 1}}, "\xC8"s)}},
-       {"--add", "d.dct", "--remove", "r.dct", "l.txt", "o.dct"}, 0,
-       "Words added from d.dct: 3\nWords to remove from r.dct: 1\nWords removed: 2\n", "emu\nCAT\nCAB\n"},
-      {"a word the dictionary holds already is not added again", {{"d.dct", dict}, {"a.txt", "cat ZZ emu EMU\n"}},
-       {"--add", "a.txt", "d.dct", "o.dct"}, 0, "Words added from a.txt: 4\n", "ZZ\nCAT\nCAB\nemu\n"},
-      {"a bucket over 2000 after adding, as a plain run says it", {{"l.txt", crowded}, {"a.txt", "QZZZ\n"}},
-       {"--add", "a.txt", "l.txt", "o.dct"}, 1,
-       "Words added from a.txt: 1\nToo many words of length 4 starting with Q: 1 skipped (limit 2000)\n", crowded},
+      {"a dictionary as the words to add and to remove",
+       {{"l.txt", "emu ZZ\n"}, {"d.dct", dict}, {"r.dct", dictionary({{bucket(2, 'Z'), 1}}, "\xC8"s)}},
+       {"--add", "d.dct", "--remove", "r.dct", "l.txt", "o.dct"},
+       0,
+       "Words added from d.dct: 3\nWords to remove from r.dct: 1\nWords removed: 2\n",
+       "emu\nCAT\nCAB\n"},
+      {"a word the dictionary holds already is not added again",
+       {{"d.dct", dict}, {"a.txt", "cat ZZ emu EMU\n"}},
+       {"--add", "a.txt", "d.dct", "o.dct"},
+       0,
+       "Words added from a.txt: 4\n",
+       "ZZ\nCAT\nCAB\nemu\n"},
+      {"a bucket over 2000 after adding, as a plain run says it",
+       {{"l.txt", crowded}, {"a.txt", "QZZZ\n"}},
+       {"--add", "a.txt", "l.txt", "o.dct"},
+       1,
+       "Words added from a.txt: 1\nToo many words of length 4 starting with Q: 1 skipped (limit 2000)\n",
+       crowded},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -1233,7 +1596,8 @@ TEST(Wordkiln, EditsOfADictionaryWithAddAndRemove) {
   dir.write("a.txt", "QZZZ\n");
   const harness::RunResult r = dir.run(Program::wordkiln, {"--fit", "--add", "a.txt", "l.txt", "o.dct"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find(host_text("Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n")),
+  EXPECT_NE(r.err.find(host_text(
+                "Full bucket of length 4 starting with Q: 2001 words offered, 2000 kept, 1 left out\n")),
             std::string::npos)
       << r.err;
 }
@@ -1266,10 +1630,13 @@ TEST(Wordkiln, EnglishLeavesOutNamesAndAbbreviations) {
     std::string left;  // the words left out, as written
   };
   const Case cases[] = {
-      {{"--english", "--dropped", "left.txt"}, "aardvark turkey cat\n",
+      {{"--english", "--dropped", "left.txt"},
+       "aardvark turkey cat\n",
        "Words left out as names or abbreviations, written only with a capital: 4 (--keep-names keeps them)\n",
        "Turkey\nAaron\nIBM\nNASA\n\xC3\x89mile\n"},  // the repeat first: names come last
-      {{"--english", "--keep-names", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "",
+      {{"--english", "--keep-names", "--dropped", "left.txt"},
+       "aardvark Aaron IBM turkey NASA Emile cat\n",
+       "",
        "Turkey\n"},
       // Without the English ranking, capitals are never a cause.
       {{"--fit", "--dropped", "left.txt"}, "aardvark Aaron IBM turkey NASA Emile cat\n", "", "Turkey\n"},
@@ -1287,9 +1654,11 @@ TEST(Wordkiln, EnglishLeavesOutNamesAndAbbreviations) {
     } else {
       EXPECT_EQ(r.err.find("names or abbreviations"), std::string::npos) << r.err;
     }
-    EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(c.left))) << testing::PrintToString(c.args);
+    EXPECT_TRUE(harness::same_bytes(dir.read("left.txt"), host_text(c.left)))
+        << testing::PrintToString(c.args);
     ASSERT_EQ(dir.run(Program::wordkiln, {"--letters", "a-z", "same.txt", "same.dct"}).status, 0);
-    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct"))) << testing::PrintToString(c.args);
+    EXPECT_TRUE(harness::same_bytes(dir.read("o.dct"), *dir.read("same.dct")))
+        << testing::PrintToString(c.args);
   }
 }
 
@@ -1304,7 +1673,8 @@ TEST(Wordkiln, OnlyAnEnglishListIsTakenForEnglish) {
   if (!common) GTEST_SKIP() << "no scowl word lists (apt-get install scowl)";
   const std::string english((std::istreambuf_iterator<char>(common)), std::istreambuf_iterator<char>());
   const std::string warning = "Warning: the list does not look English";
-  for (const auto& [list, english_expected] : {std::pair{english, true}, std::pair{std::string("the cat sat\n"), false}}) {
+  for (const auto& [list, english_expected] :
+       {std::pair{english, true}, std::pair{std::string("the cat sat\n"), false}}) {
     TempDir dir;
     dir.write("l.txt", list);
     const harness::RunResult r = dir.run(Program::wordkiln, {"--english", "l.txt", "o.dct"});

@@ -359,9 +359,10 @@ TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
   const std::string usage = "Usage: " + name + " [--force] [--help] [--version] [--] input.dct output.txt\n";
   const std::string listing = host_text("ZZ\nCAT\nCAB\n");
   const std::string program = "MZ\x90\0\x03\0\0\0"s + std::string(100, '\x7F');
-  const std::string refused = " is not a text file (a dictionary or a program?), so it is left as it is. The two "
-                              "file names may be swapped: the dictionary comes first. --force writes the "
-                              "listing over it anyway.\n";
+  const std::string refused =
+      " is not a text file (a dictionary or a program?), so it is left as it is. The two "
+      "file names may be swapped: the dictionary comes first. --force writes the "
+      "listing over it anyway.\n";
   // A zero byte only after the first 4096 bytes: still text as far as it looks.
   const std::string long_text = std::string(4096, 'A') + '\0';
   // One in the last of them: no text.
@@ -376,25 +377,72 @@ TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
     std::optional<std::string> after;  // out.txt after it; none: no such file
   };
   const Case cases[] = {
-      {"--version", {"--version"}, std::nullopt, 0, host_text("Wordsift (dcttools) " DCT_VERSION "\n"), "",
+      {"--version",
+       {"--version"},
+       std::nullopt,
+       0,
+       host_text("Wordsift (dcttools) " DCT_VERSION "\n"),
+       "",
        std::nullopt},
-      {"an unknown option", {"--bogus", "in.dct", "out.txt"}, std::nullopt, 1, "",
-       host_text(name + ": unknown option --bogus\n" + usage), std::nullopt},
-      {"--force takes no value", {"--force=yes", "in.dct", "out.txt"}, std::nullopt, 1, "",
-       host_text(name + ": option --force=yes takes no value\n" + usage), std::nullopt},
+      {"an unknown option",
+       {"--bogus", "in.dct", "out.txt"},
+       std::nullopt,
+       1,
+       "",
+       host_text(name + ": unknown option --bogus\n" + usage),
+       std::nullopt},
+      {"--force takes no value",
+       {"--force=yes", "in.dct", "out.txt"},
+       std::nullopt,
+       1,
+       "",
+       host_text(name + ": option --force=yes takes no value\n" + usage),
+       std::nullopt},
       {"a new file", {"in.dct", "out.txt"}, std::nullopt, 0, host_text(headers()), "Done.", listing},
       {"an empty file", {"in.dct", "out.txt"}, "", 0, host_text(headers()), "Done.", listing},
-      {"an earlier listing", {"in.dct", "out.txt"}, "OLD\nWORDS\n", 0, host_text(headers()), "Done.", listing},
-      {"text with a zero byte past 4096", {"in.dct", "out.txt"}, long_text, 0, host_text(headers()), "Done.",
+      {"an earlier listing",
+       {"in.dct", "out.txt"},
+       "OLD\nWORDS\n",
+       0,
+       host_text(headers()),
+       "Done.",
        listing},
-      {"text with a zero byte in its 4096th byte", {"in.dct", "out.txt"}, late_zero, 1, "",
-       host_text("out.txt" + refused), late_zero},
-      {"a dictionary", {"in.dct", "out.txt"}, kThreeWords, 1, "", host_text("out.txt" + refused), kThreeWords},
+      {"text with a zero byte past 4096",
+       {"in.dct", "out.txt"},
+       long_text,
+       0,
+       host_text(headers()),
+       "Done.",
+       listing},
+      {"text with a zero byte in its 4096th byte",
+       {"in.dct", "out.txt"},
+       late_zero,
+       1,
+       "",
+       host_text("out.txt" + refused),
+       late_zero},
+      {"a dictionary",
+       {"in.dct", "out.txt"},
+       kThreeWords,
+       1,
+       "",
+       host_text("out.txt" + refused),
+       kThreeWords},
       {"a program", {"in.dct", "out.txt"}, program, 1, "", host_text("out.txt" + refused), program},
-      {"a dictionary, forced", {"--force", "in.dct", "out.txt"}, kThreeWords, 0, host_text(headers()), "Done.",
+      {"a dictionary, forced",
+       {"--force", "in.dct", "out.txt"},
+       kThreeWords,
+       0,
+       host_text(headers()),
+       "Done.",
        listing},
-      {"a program, forced after --", {"--force", "--", "in.dct", "out.txt"}, program, 0, host_text(headers()),
-       "Done.", listing},
+      {"a program, forced after --",
+       {"--force", "--", "in.dct", "out.txt"},
+       program,
+       0,
+       host_text(headers()),
+       "Done.",
+       listing},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -415,11 +463,13 @@ TEST(Wordsift, OptionsAndOutputsOfTheWrongKind) {
 
 TEST(Wordsift, HelpSaysWhatItDoesAndEveryOption) {
   TempDir dir;
-  const harness::RunResult r = dir.run(Program::wordsift, {"--help", "in.dct", "out.txt", "--summary", "s.json"});
+  const harness::RunResult r =
+      dir.run(Program::wordsift, {"--help", "in.dct", "out.txt", "--summary", "s.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: ", "Lists the words of a dictionary file", "--match PATTERN", "--not-in FILE",
-                           "With - as output.txt", "--force", "--summary FILE", "--help", "--version", "  --  "})
+  for (const char* part :
+       {"Usage: ", "Lists the words of a dictionary file", "--match PATTERN", "--not-in FILE",
+        "With - as output.txt", "--force", "--summary FILE", "--help", "--version", "  --  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(dir.names().empty());
 }
@@ -453,25 +503,43 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
   const std::string listing = "ZZ\nCAT\nCAB\n";
   const std::string earlier = "OLD\nWORDS\n";
   const std::string program = "MZ\x90\0\x03\0\0\0"s + std::string(100, '\x7F');
-  const std::string refused = " is not a text file (a dictionary or a program?), so it is left as it is. The two "
-                              "file names may be swapped: the dictionary comes first. --force writes the "
-                              "listing over it anyway.\n";
-  routes::Route folder{"a folder as the dictionary", Program::wordsift, {{"out.txt", earlier}}, {"somedir", "out.txt"},
-                       1, "", "Failed to read word counts\n", {{"out.txt", earlier}}};
+  const std::string refused =
+      " is not a text file (a dictionary or a program?), so it is left as it is. The two "
+      "file names may be swapped: the dictionary comes first. --force writes the "
+      "listing over it anyway.\n";
+  routes::Route folder{"a folder as the dictionary",
+                       Program::wordsift,
+                       {{"out.txt", earlier}},
+                       {"somedir", "out.txt"},
+                       1,
+                       "",
+                       "Failed to read word counts\n",
+                       {{"out.txt", earlier}}};
   folder.folders = {"somedir"};
   folder.hosts = Hosts::posix;
   routes::Route folder_new = folder;
   folder_new.label = "a folder as the dictionary, no listing yet";
   folder_new.files = {};
   folder_new.after = {};
-  routes::Route write_only{"a listing that may be written but not read", Program::wordsift,
-                           {{"in.dct", kThreeWords}, {"out.txt", earlier}}, {"in.dct", "out.txt"}, 1, "",
-                           "out.txt" + refused, {{"in.dct", kThreeWords}, {"out.txt", earlier}}};
+  routes::Route write_only{"a listing that may be written but not read",
+                           Program::wordsift,
+                           {{"in.dct", kThreeWords}, {"out.txt", earlier}},
+                           {"in.dct", "out.txt"},
+                           1,
+                           "",
+                           "out.txt" + refused,
+                           {{"in.dct", kThreeWords}, {"out.txt", earlier}}};
   write_only.write_only = {"out.txt"};
   write_only.hosts = Hosts::posix;
-  routes::Route write_only_empty{"an empty file that may be written but not read", Program::wordsift,
-                                 {{"in.dct", kThreeWords}, {"out.txt", ""}}, {"in.dct", "out.txt"}, 0, headers(),
-                                 "Done.", {{"in.dct", kThreeWords}, {"out.txt", listing}}, {"out.txt"}};
+  routes::Route write_only_empty{"an empty file that may be written but not read",
+                                 Program::wordsift,
+                                 {{"in.dct", kThreeWords}, {"out.txt", ""}},
+                                 {"in.dct", "out.txt"},
+                                 0,
+                                 headers(),
+                                 "Done.",
+                                 {{"in.dct", kThreeWords}, {"out.txt", listing}},
+                                 {"out.txt"}};
   write_only_empty.write_only = {"out.txt"};
   write_only_empty.hosts = Hosts::posix;
   const std::vector<routes::Route> table = {
@@ -479,10 +547,20 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
       folder_new,
       write_only,
       write_only_empty,
-      {"--force after the paths", Program::wordsift, {{"in.dct", kThreeWords}, {"out.txt", program}},
-       {"in.dct", "out.txt", "--force"}, 0, headers(), "Done.", {{"in.dct", kThreeWords}, {"out.txt", listing}},
+      {"--force after the paths",
+       Program::wordsift,
+       {{"in.dct", kThreeWords}, {"out.txt", program}},
+       {"in.dct", "out.txt", "--force"},
+       0,
+       headers(),
+       "Done.",
+       {{"in.dct", kThreeWords}, {"out.txt", listing}},
        {"out.txt"}},
-      {"--help after the paths", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "--help", "out.txt"}, 0,
+      {"--help after the paths",
+       Program::wordsift,
+       {{"in.dct", kThreeWords}},
+       {"in.dct", "--help", "out.txt"},
+       0,
        "Usage: " + harness::invoked_name(Program::wordsift) + " [OPTION]... input.dct output.txt\n" +
            "Lists the words of a dictionary file of the DOS game SCRABBLE.EXE as text,\n"
            "one word a line, by length, then first letter. With - as output.txt, the\n"
@@ -506,18 +584,41 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
            "  --version         show the program's version and end\n"
            "  --                end the options: every argument after it is a path,\n"
            "                    whatever it starts with\n",
-       "", {{"in.dct", kThreeWords}}},
+       "",
+       {{"in.dct", kThreeWords}}},
       // Refused now unless forced: Windows would send the listing to the device.
-      on(Hosts::windows, {"the listing to NUL", Program::wordsift, {{"in.dct", kThreeWords}}, {"in.dct", "NUL"}, 1,
-                          "", device("NUL", "NUL", "the listing"), {{"in.dct", kThreeWords}}}),
-      on(Hosts::windows, {"the listing to NUL on purpose", Program::wordsift, {{"in.dct", kThreeWords}},
-                          {"--force", "in.dct", "NUL"}, 0, headers(), "Done.", {{"in.dct", kThreeWords}}}),
-      on(Hosts::windows, {"the dictionary in capitals as the listing", Program::wordsift, {{"in.dct", kThreeWords}},
-                          {"in.dct", "IN.DCT"}, 1, "", "Input and output are the same file: IN.DCT\n",
+      on(Hosts::windows, {"the listing to NUL",
+                          Program::wordsift,
+                          {{"in.dct", kThreeWords}},
+                          {"in.dct", "NUL"},
+                          1,
+                          "",
+                          device("NUL", "NUL", "the listing"),
                           {{"in.dct", kThreeWords}}}),
-      on(Hosts::windows, {"a dictionary with a trailing dot as the listing", Program::wordsift,
-                          {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}}, {"in.dct", "keep.dct."}, 1, "",
-                          "keep.dct." + refused, {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}}}),
+      on(Hosts::windows, {"the listing to NUL on purpose",
+                          Program::wordsift,
+                          {{"in.dct", kThreeWords}},
+                          {"--force", "in.dct", "NUL"},
+                          0,
+                          headers(),
+                          "Done.",
+                          {{"in.dct", kThreeWords}}}),
+      on(Hosts::windows, {"the dictionary in capitals as the listing",
+                          Program::wordsift,
+                          {{"in.dct", kThreeWords}},
+                          {"in.dct", "IN.DCT"},
+                          1,
+                          "",
+                          "Input and output are the same file: IN.DCT\n",
+                          {{"in.dct", kThreeWords}}}),
+      on(Hosts::windows, {"a dictionary with a trailing dot as the listing",
+                          Program::wordsift,
+                          {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}},
+                          {"in.dct", "keep.dct."},
+                          1,
+                          "",
+                          "keep.dct." + refused,
+                          {{"in.dct", kThreeWords}, {"keep.dct", kThreeWords}}}),
   };
   routes::run_all(table);
 }
@@ -527,7 +628,8 @@ TEST(Wordsift, EveryFileARunNamesIsCheckedWhereItIsOpened) {
 namespace {
 
 // The summary of a Wordsift run: the run line, the lines given, and the end line.
-std::string sift_summary(const std::string& lines, int status, int words, int invalid, const std::string& listing) {
+std::string sift_summary(const std::string& lines, int status, int words, int invalid,
+                         const std::string& listing) {
   return "{\"kind\":\"run\",\"program\":\"Wordsift\",\"version\":\"" DCT_VERSION "\"}\n" + lines +
          "{\"kind\":\"end\",\"status\":" + std::to_string(status) + ",\"words\":" + std::to_string(words) +
          ",\"invalid\":" + std::to_string(invalid) + ",\"listing\":\"" + listing + "\"}\n";
@@ -552,100 +654,218 @@ TEST(Wordsift, SummaryOfEveryWayARunEnds) {
   };
   const fixtures::File three{"in.dct", kThreeWords};
   const std::string not_text = " is not a text file (a dictionary or a program?), so it is left as it is.";
-  routes::Route folder{"a folder as the dictionary", Program::wordsift, {}, args({"somedir", "out.txt"}), 1, "",
-                       "Failed to read word counts\n",
-                       {{summary, sift_summary("{\"kind\":\"error\",\"error\":\"read_counts\"}\n", 1, 0, 0, "none")}}};
+  routes::Route folder{
+      "a folder as the dictionary",
+      Program::wordsift,
+      {},
+      args({"somedir", "out.txt"}),
+      1,
+      "",
+      "Failed to read word counts\n",
+      {{summary, sift_summary("{\"kind\":\"error\",\"error\":\"read_counts\"}\n", 1, 0, 0, "none")}}};
   folder.folders = {"somedir"};
   folder.hosts = Hosts::posix;
-  routes::Route full_listing{"the listing to a full disk", Program::wordsift, {three}, args({"in.dct", "/dev/full"}), 1,
-                             headers(), "Error writing output file: No space left on device\n",
-                             {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"write_output\",\"reason\":"
-                                                           "\"No space left on device\"}\n",
-                                                           1, 3, 0, "partial")}}};
+  routes::Route full_listing{
+      "the listing to a full disk",
+      Program::wordsift,
+      {three},
+      args({"in.dct", "/dev/full"}),
+      1,
+      headers(),
+      "Error writing output file: No space left on device\n",
+      {three,
+       {summary, sift_summary("{\"kind\":\"error\",\"error\":\"write_output\",\"reason\":"
+                              "\"No space left on device\"}\n",
+                              1, 3, 0, "partial")}}};
   full_listing.hosts = Hosts::posix;
-  routes::Route full_stdout{"standard output to a full disk", Program::wordsift, {three}, args({"in.dct", "out.txt"}),
-                            1, "", "Error writing standard output: No space left on device\n",
-                            {three, {"out.txt", listing}, {summary, sift_summary("{\"kind\":\"error\",\"error\":"
-                                                                                "\"write_standard_output\",\"reason\":"
-                                                                                "\"No space left on device\"}\n",
-                                                                                1, 3, 0, "whole")}},
-                            {"out.txt"}, Hosts::posix};
+  routes::Route full_stdout{"standard output to a full disk",
+                            Program::wordsift,
+                            {three},
+                            args({"in.dct", "out.txt"}),
+                            1,
+                            "",
+                            "Error writing standard output: No space left on device\n",
+                            {three,
+                             {"out.txt", listing},
+                             {summary, sift_summary("{\"kind\":\"error\",\"error\":"
+                                                    "\"write_standard_output\",\"reason\":"
+                                                    "\"No space left on device\"}\n",
+                                                    1, 3, 0, "whole")}},
+                            {"out.txt"},
+                            Hosts::posix};
   full_stdout.options.output_file = "/dev/full";
-  routes::Route full_summary{"the summary to a full disk", Program::wordsift, {three}, args({"in.dct", "out.txt"}), 1,
-                             headers(), "Error writing summary file: No space left on device\n",
-                             {three, {"out.txt", listing}}, {"out.txt"}, Hosts::posix};
+  routes::Route full_summary{"the summary to a full disk",
+                             Program::wordsift,
+                             {three},
+                             args({"in.dct", "out.txt"}),
+                             1,
+                             headers(),
+                             "Error writing summary file: No space left on device\n",
+                             {three, {"out.txt", listing}},
+                             {"out.txt"},
+                             Hosts::posix};
   full_summary.args = {"in.dct", "out.txt", "--summary=/dev/full"};
-  routes::Route error_log{"the summary is standard error's file", Program::wordsift, {three, {"log", ""}},
-                          args({"in.dct", "out.txt"}), 1, "", "", {three, {"log", "Output is the same file as "
-                                                                                   "standard error: log\n"}},
-                          {}, Hosts::posix};
+  routes::Route error_log{"the summary is standard error's file",
+                          Program::wordsift,
+                          {three, {"log", ""}},
+                          args({"in.dct", "out.txt"}),
+                          1,
+                          "",
+                          "",
+                          {three,
+                           {"log",
+                            "Output is the same file as "
+                            "standard error: log\n"}},
+                          {},
+                          Hosts::posix};
   error_log.args = {"--summary", "log", "in.dct", "out.txt"};
   error_log.options.error_file = "log";
   const std::vector<routes::Route> table = {
-      {"a whole listing", Program::wordsift, {three}, args({"in.dct", "out.txt"}), 0, headers(), "Done.",
-       {three, {"out.txt", listing}, {summary, sift_summary("", 0, 3, 0, "whole")}}, {"out.txt"}},
-      {"--summary=FILE before the paths, over an earlier summary", Program::wordsift, {three, {summary, "old\n"}},
-       {"--summary=s.json", "in.dct", "out.txt"}, 0, headers(), "Done.",
-       {three, {"out.txt", listing}, {summary, sift_summary("", 0, 3, 0, "whole")}}, {"out.txt"}},
-      {"undecodable records", Program::wordsift, {{"in.dct", damaged}}, args({"in.dct", "out.txt"}), 0,
+      {"a whole listing",
+       Program::wordsift,
+       {three},
+       args({"in.dct", "out.txt"}),
+       0,
+       headers(),
+       "Done.",
+       {three, {"out.txt", listing}, {summary, sift_summary("", 0, 3, 0, "whole")}},
+       {"out.txt"}},
+      {"--summary=FILE before the paths, over an earlier summary",
+       Program::wordsift,
+       {three, {summary, "old\n"}},
+       {"--summary=s.json", "in.dct", "out.txt"},
+       0,
+       headers(),
+       "Done.",
+       {three, {"out.txt", listing}, {summary, sift_summary("", 0, 3, 0, "whole")}},
+       {"out.txt"}},
+      {"undecodable records",
+       Program::wordsift,
+       {{"in.dct", damaged}},
+       args({"in.dct", "out.txt"}),
+       0,
        "== Words of length 2 ==\n(invalid word data)\n== Words of length 3 ==\n(invalid word data)\n" +
            headers().substr(headers(3).size()),
-       "Done.", {{"in.dct", damaged}, {"out.txt", "ZZ\nZZ\nCAT\n"}, {summary, sift_summary("", 0, 3, 2, "whole")}},
+       "Done.",
+       {{"in.dct", damaged}, {"out.txt", "ZZ\nZZ\nCAT\n"}, {summary, sift_summary("", 0, 3, 2, "whole")}},
        {"out.txt"}},
-      {"one path", Program::wordsift, {three}, args({"in.dct"}), 1,
-       "Wordsift by Marrowfen.\nUsage: " + name + " input.dct output.txt", "",
-       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"usage\"}\n", 1, 0, 0, "none")}}},
-      {"an unknown option", Program::wordsift, {three}, {"--summary", summary, "in.dct", "--bogus", "out.txt"}, 1, "",
-       name + ": unknown option --bogus\n" + usage,
-       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"option\",\"option\":\"--bogus\"}\n", 1, 0, 0,
-                                      "none")}}},
-      {"an unknown option before --summary", Program::wordsift, {three}, {"--bogus", "--summary", summary}, 1, "",
-       name + ": unknown option --bogus\n" + usage, {three}},
-      {"the dictionary as the listing", Program::wordsift, {three}, args({"in.dct", "./in.dct"}), 1, "",
-       "Input and output are the same file: ./in.dct\n",
-       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"same_file\",\"path\":\"./in.dct\",\"other\":"
-                                      "\"input\"}\n",
-                                      1, 0, 0, "none")}}},
-      {"a missing dictionary", Program::wordsift, {}, args({"missing.dct", "out.txt"}), 1, "",
-       "Could not open missing.dct\n",
-       {{summary, sift_summary("{\"kind\":\"error\",\"error\":\"open_input\",\"path\":\"missing.dct\",\"reason\":"
-                               "\"No such file or directory\"}\n",
-                               1, 0, 0, "none")}}},
-      {"a word list as the dictionary", Program::wordsift, {{"w.txt", "ZZ CAT cab\n"}}, args({"w.txt", "out.txt"}), 1,
+      {"one path",
+       Program::wordsift,
+       {three},
+       args({"in.dct"}),
+       1,
+       "Wordsift by Marrowfen.\nUsage: " + name + " input.dct output.txt",
        "",
-       "w.txt is a text file, not a dictionary, so nothing was listed. Give Wordsift the .dct file that Wordkiln "
+       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"usage\"}\n", 1, 0, 0, "none")}}},
+      {"an unknown option",
+       Program::wordsift,
+       {three},
+       {"--summary", summary, "in.dct", "--bogus", "out.txt"},
+       1,
+       "",
+       name + ": unknown option --bogus\n" + usage,
+       {three,
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"option\",\"option\":\"--bogus\"}\n", 1, 0, 0,
+                               "none")}}},
+      {"an unknown option before --summary",
+       Program::wordsift,
+       {three},
+       {"--bogus", "--summary", summary},
+       1,
+       "",
+       name + ": unknown option --bogus\n" + usage,
+       {three}},
+      {"the dictionary as the listing",
+       Program::wordsift,
+       {three},
+       args({"in.dct", "./in.dct"}),
+       1,
+       "",
+       "Input and output are the same file: ./in.dct\n",
+       {three,
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"same_file\",\"path\":\"./in.dct\",\"other\":"
+                               "\"input\"}\n",
+                               1, 0, 0, "none")}}},
+      {"a missing dictionary",
+       Program::wordsift,
+       {},
+       args({"missing.dct", "out.txt"}),
+       1,
+       "",
+       "Could not open missing.dct\n",
+       {{summary,
+         sift_summary("{\"kind\":\"error\",\"error\":\"open_input\",\"path\":\"missing.dct\",\"reason\":"
+                      "\"No such file or directory\"}\n",
+                      1, 0, 0, "none")}}},
+      {"a word list as the dictionary",
+       Program::wordsift,
+       {{"w.txt", "ZZ CAT cab\n"}},
+       args({"w.txt", "out.txt"}),
+       1,
+       "",
+       "w.txt is a text file, not a dictionary, so nothing was listed. Give Wordsift the .dct file that "
+       "Wordkiln "
        "made (a word list goes to Wordkiln). --force lists it anyway.\n",
        {{"w.txt", "ZZ CAT cab\n"},
-        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"not_a_dictionary\",\"path\":\"w.txt\",\"found\":"
-                               "\"text\"}\n",
-                               1, 0, 0, "none")}}},
-      {"the game as the dictionary", Program::wordsift, {{"G.EXE", program}}, args({"G.EXE", "out.txt"}), 1, "",
-       "G.EXE is a program, not a dictionary, so nothing was listed. Give Wordsift the .dct file the game loads "
+        {summary,
+         sift_summary("{\"kind\":\"error\",\"error\":\"not_a_dictionary\",\"path\":\"w.txt\",\"found\":"
+                      "\"text\"}\n",
+                      1, 0, 0, "none")}}},
+      {"the game as the dictionary",
+       Program::wordsift,
+       {{"G.EXE", program}},
+       args({"G.EXE", "out.txt"}),
+       1,
+       "",
+       "G.EXE is a program, not a dictionary, so nothing was listed. Give Wordsift the .dct file the game "
+       "loads "
        "(wordhook --show names it). --force lists it anyway.\n",
        {{"G.EXE", program},
-        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"not_a_dictionary\",\"path\":\"G.EXE\",\"found\":"
-                               "\"program\"}\n",
-                               1, 0, 0, "none")}}},
-      {"a dictionary too short for its counts", Program::wordsift, {{"in.dct", kThreeWords.substr(0, 751)}},
-       args({"in.dct", "out.txt"}), 1, "", "Failed to read word counts\n",
+        {summary,
+         sift_summary("{\"kind\":\"error\",\"error\":\"not_a_dictionary\",\"path\":\"G.EXE\",\"found\":"
+                      "\"program\"}\n",
+                      1, 0, 0, "none")}}},
+      {"a dictionary too short for its counts",
+       Program::wordsift,
+       {{"in.dct", kThreeWords.substr(0, 751)}},
+       args({"in.dct", "out.txt"}),
+       1,
+       "",
+       "Failed to read word counts\n",
        {{"in.dct", kThreeWords.substr(0, 751)},
         {"out.txt", ""},
         {summary, sift_summary("{\"kind\":\"error\",\"error\":\"read_counts\"}\n", 1, 0, 0, "none")}}},
       folder,
-      {"a listing in no folder", Program::wordsift, {three}, args({"in.dct", "no/such/out.txt"}), 1, "",
-       "Could not open no/such/out.txt\n",
-       {three, {summary, sift_summary("{\"kind\":\"error\",\"error\":\"open_output\",\"path\":\"no/such/out.txt\","
-                                      "\"reason\":\"No such file or directory\"}\n",
-                                      1, 0, 0, "none")}}},
-      {"a program as the listing", Program::wordsift, {three, {"out.txt", program}}, args({"in.dct", "out.txt"}), 1,
+      {"a listing in no folder",
+       Program::wordsift,
+       {three},
+       args({"in.dct", "no/such/out.txt"}),
+       1,
        "",
-       "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names may be "
+       "Could not open no/such/out.txt\n",
+       {three,
+        {summary, sift_summary("{\"kind\":\"error\",\"error\":\"open_output\",\"path\":\"no/such/out.txt\","
+                               "\"reason\":\"No such file or directory\"}\n",
+                               1, 0, 0, "none")}}},
+      {"a program as the listing",
+       Program::wordsift,
+       {three, {"out.txt", program}},
+       args({"in.dct", "out.txt"}),
+       1,
+       "",
+       "out.txt is not a text file (a dictionary or a program?), so it is left as it is. The two file names "
+       "may be "
        "swapped: the dictionary comes first. --force writes the listing over it anyway.\n",
        {three,
         {"out.txt", program},
         {summary, sift_summary("{\"kind\":\"error\",\"error\":\"not_text\",\"path\":\"out.txt\"}\n", 1, 0, 0,
                                "none")}}},
-      {"a word region cut short", Program::wordsift, {{"in.dct", cut}}, args({"in.dct", "out.txt"}), 1, headers(3),
+      {"a word region cut short",
+       Program::wordsift,
+       {{"in.dct", cut}},
+       args({"in.dct", "out.txt"}),
+       1,
+       headers(3),
        "Failed to read word data\n",
        {{"in.dct", cut},
         {"out.txt", "ZZ\nCAT\n"},
@@ -655,27 +875,62 @@ TEST(Wordsift, SummaryOfEveryWayARunEnds) {
       full_stdout,
       // The summary file itself, refused before anything else is touched,
       // and then not written.
-      {"the summary is the dictionary", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "in.dct"}, 1,
-       "", "Summary file and input are the same file: in.dct\n", {three}},
-      {"the summary is the listing", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "out.txt"}, 1, "",
-       "Summary file and output are the same file: out.txt\n", {three}},
+      {"the summary is the dictionary",
+       Program::wordsift,
+       {three},
+       {"in.dct", "out.txt", "--summary", "in.dct"},
+       1,
+       "",
+       "Summary file and input are the same file: in.dct\n",
+       {three}},
+      {"the summary is the listing",
+       Program::wordsift,
+       {three},
+       {"in.dct", "out.txt", "--summary", "out.txt"},
+       1,
+       "",
+       "Summary file and output are the same file: out.txt\n",
+       {three}},
       // The summary is looked at and closed again, not held open: descriptor 3 is the dictionary's.
-      {"the listing names the open dictionary", Program::wordsift, {three}, args({"in.dct", "/proc/self/fd/3"}), 1,
-       "", "Input and output are the same file: /proc/self/fd/3\n",
+      {"the listing names the open dictionary",
+       Program::wordsift,
+       {three},
+       args({"in.dct", "/proc/self/fd/3"}),
+       1,
+       "",
+       "Input and output are the same file: /proc/self/fd/3\n",
        {three,
         {summary, sift_summary("{\"kind\":\"error\",\"error\":\"same_file\",\"path\":\"/proc/self/fd/3\","
                                "\"other\":\"input\"}\n",
                                1, 0, 0, "none")}},
-       {}, Hosts::posix},
-      {"a dictionary as the summary", Program::wordsift, {three, {"s.dct", kThreeWords}},
-       {"in.dct", "out.txt", "--summary", "s.dct"}, 1, "",
-       "s.dct" + not_text + " --force writes the summary over it anyway.\n", {three, {"s.dct", kThreeWords}}},
-      {"a dictionary as the summary, forced", Program::wordsift, {three, {"s.dct", kThreeWords}},
-       {"--force", "in.dct", "out.txt", "--summary", "s.dct"}, 0, headers(), "Done.",
-       {three, {"out.txt", listing}, {"s.dct", sift_summary("", 0, 3, 0, "whole")}}, {"out.txt"}},
+       {},
+       Hosts::posix},
+      {"a dictionary as the summary",
+       Program::wordsift,
+       {three, {"s.dct", kThreeWords}},
+       {"in.dct", "out.txt", "--summary", "s.dct"},
+       1,
+       "",
+       "s.dct" + not_text + " --force writes the summary over it anyway.\n",
+       {three, {"s.dct", kThreeWords}}},
+      {"a dictionary as the summary, forced",
+       Program::wordsift,
+       {three, {"s.dct", kThreeWords}},
+       {"--force", "in.dct", "out.txt", "--summary", "s.dct"},
+       0,
+       headers(),
+       "Done.",
+       {three, {"out.txt", listing}, {"s.dct", sift_summary("", 0, 3, 0, "whole")}},
+       {"out.txt"}},
       error_log,
-      {"the summary in no folder", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "no/such/s.json"}, 1,
-       "", "Error opening summary file: No such file or directory\n", {three}},
+      {"the summary in no folder",
+       Program::wordsift,
+       {three},
+       {"in.dct", "out.txt", "--summary", "no/such/s.json"},
+       1,
+       "",
+       "Error opening summary file: No such file or directory\n",
+       {three}},
       full_summary,
   };
   routes::run_all(table);
@@ -690,10 +945,11 @@ TEST(Wordsift, SummaryEscapesTheBytesOfAName) {
   const harness::RunResult r = dir.run(Program::wordsift, {path, "out.txt", "--summary", "s.json"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Could not open " + path + "\n");
-  EXPECT_TRUE(same_bytes(dir.read("s.json"),
-                         sift_summary("{\"kind\":\"error\",\"error\":\"open_input\",\"path\":\"a\\u0001\\\"\\\\"
-                                      "\xEF\xBF\xBD\xC3\xA4.dct\",\"reason\":\"No such file or directory\"}\n",
-                                      1, 0, 0, "none")));
+  EXPECT_TRUE(
+      same_bytes(dir.read("s.json"),
+                 sift_summary("{\"kind\":\"error\",\"error\":\"open_input\",\"path\":\"a\\u0001\\\"\\\\"
+                              "\xEF\xBF\xBD\xC3\xA4.dct\",\"reason\":\"No such file or directory\"}\n",
+                              1, 0, 0, "none")));
 }
 
 // Each output is written beside its name first: that name too must fit.
@@ -730,24 +986,66 @@ TEST(Wordsift, WindowsDeviceNamesAreRefusedUnlessForced) {
       "\"}\n{\"kind\":\"error\",\"error\":\"device\",\"path\":\"nul.txt\",\"device\":\"NUL\"}\n"
       "{\"kind\":\"end\",\"status\":1,\"words\":0,\"invalid\":0,\"listing\":\"none\"}\n";
   const std::vector<routes::Route> table = {
-      {"the listing named Lpt9.Txt", Program::wordsift, {three}, {"in.dct", "Lpt9.Txt"}, 1, "",
-       device("Lpt9.Txt", "LPT9", "the listing"), {three}, {}, routes::Hosts::windows},
-      {"the listing named nul.txt, in the summary", Program::wordsift, {three}, {"in.dct", "nul.txt", "--summary", "s.json"},
-       1, "", device("nul.txt", "NUL", "the listing"), {three, {"s.json", refused_listing}}, {},
+      {"the listing named Lpt9.Txt",
+       Program::wordsift,
+       {three},
+       {"in.dct", "Lpt9.Txt"},
+       1,
+       "",
+       device("Lpt9.Txt", "LPT9", "the listing"),
+       {three},
+       {},
        routes::Hosts::windows},
-      {"the summary named com1.json", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "com1.json"}, 1,
-       "", device("com1.json", "COM1", "the summary"), {three}, {}, routes::Hosts::windows},
-      {"the summary named NUL on purpose", Program::wordsift, {three},
-       {"--force", "in.dct", "out.txt", "--summary", "NUL"}, 0, headers(), "Done.", {three, {"out.txt", listing}},
-       {"out.txt"}, routes::Hosts::windows},
-      {"elsewhere nul.txt is a file", Program::wordsift, {three}, {"in.dct", "nul.txt"}, 0, headers(), "Done.",
-       {three, {"nul.txt", listing}}, {"nul.txt"}, routes::Hosts::posix},
-      {"elsewhere com1.json is a file", Program::wordsift, {three}, {"in.dct", "out.txt", "--summary", "com1.json"},
-       0, headers(), "Done.",
-       {three,
-        {"out.txt", listing},
-        {"com1.json", sift_summary("", 0, 3, 0, "whole")}},
-       {"out.txt"}, routes::Hosts::posix},
+      {"the listing named nul.txt, in the summary",
+       Program::wordsift,
+       {three},
+       {"in.dct", "nul.txt", "--summary", "s.json"},
+       1,
+       "",
+       device("nul.txt", "NUL", "the listing"),
+       {three, {"s.json", refused_listing}},
+       {},
+       routes::Hosts::windows},
+      {"the summary named com1.json",
+       Program::wordsift,
+       {three},
+       {"in.dct", "out.txt", "--summary", "com1.json"},
+       1,
+       "",
+       device("com1.json", "COM1", "the summary"),
+       {three},
+       {},
+       routes::Hosts::windows},
+      {"the summary named NUL on purpose",
+       Program::wordsift,
+       {three},
+       {"--force", "in.dct", "out.txt", "--summary", "NUL"},
+       0,
+       headers(),
+       "Done.",
+       {three, {"out.txt", listing}},
+       {"out.txt"},
+       routes::Hosts::windows},
+      {"elsewhere nul.txt is a file",
+       Program::wordsift,
+       {three},
+       {"in.dct", "nul.txt"},
+       0,
+       headers(),
+       "Done.",
+       {three, {"nul.txt", listing}},
+       {"nul.txt"},
+       routes::Hosts::posix},
+      {"elsewhere com1.json is a file",
+       Program::wordsift,
+       {three},
+       {"in.dct", "out.txt", "--summary", "com1.json"},
+       0,
+       headers(),
+       "Done.",
+       {three, {"out.txt", listing}, {"com1.json", sift_summary("", 0, 3, 0, "whole")}},
+       {"out.txt"},
+       routes::Hosts::posix},
   };
   routes::run_all(table);
 }

@@ -58,7 +58,8 @@ std::string generated_word_list(unsigned seed, int words_per_bucket) {
 
 std::string not_beside(const std::string& game, const std::string& name) {
   return "Warning: there is no file " + name + " beside " + game +
-         ": the game looks for its dictionary in its own folder, so put " + name + " there before you play.\n";
+         ": the game looks for its dictionary in its own folder, so put " + name +
+         " there before you play.\n";
 }
 
 }  // namespace fixtures

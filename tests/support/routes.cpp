@@ -25,7 +25,8 @@ void run_all(const std::vector<Route>& table) {
       ASSERT_EQ(chmod(dir.file(name).c_str(), 0222), 0) << route.label;
       options.unprivileged = true;
     }
-    for (const auto& [name, mode] : route.modes) ASSERT_EQ(chmod(dir.file(name).c_str(), mode), 0) << route.label;
+    for (const auto& [name, mode] : route.modes)
+      ASSERT_EQ(chmod(dir.file(name).c_str(), mode), 0) << route.label;
     // A FIFO that nobody opens must not hold the test for ever.
     if (!route.fifos.empty() && options.time_limit == 0) options.time_limit = 20;
     const harness::RunResult r = dir.run(route.program, route.args, options);

@@ -14,6 +14,7 @@
   const rankChosen = document.getElementById('build-rank-chosen');
   const rankList = document.getElementById('build-rank-list');
   const rankClear = document.getElementById('build-ranks-clear');
+  const letterChoices = [...form.querySelectorAll('input[name=build-letters]')];
   acceptDrops(input);
   acceptDrops(rankInput);
 
@@ -21,7 +22,7 @@
   // control holds them all, so that it says what the list under it shows.
   const ranks = [];
   function showRanks() {
-    rankList.replaceChildren(...ranks.map((file) => element('li', {}, `${file.name} (${byteCount(file.size)})`)));
+    rankList.replaceChildren(...ranks.map((file) => element('li', {}, `${shownText(file.name)} (${byteCount(file.size)})`)));
     rankChosen.hidden = ranks.length === 0;
     const all = new DataTransfer();
     for (const file of ranks) all.items.add(file);
@@ -41,11 +42,12 @@
     // The button is gone: the focus goes where the next choice is made.
     rankInput.focus();
   });
-  // Rank files only say which words a fitting keeps.
+  // Rank files and the letters' rule only say what a fitting keeps.
   const showFitting = () => {
     rankInput.disabled = !fitBox.checked;
     englishBox.disabled = !fitBox.checked;
     rankClear.disabled = !fitBox.checked;
+    for (const choice of letterChoices) choice.disabled = !fitBox.checked;
   };
   fitBox.addEventListener('change', showFitting);
   showFitting();
@@ -65,7 +67,8 @@
 
   // What Wordkiln's run made, as it was run with fitting off.
   function outcomeOf(result, dictionary, counts) {
-    if (result.failure !== undefined) return unfinished('Wordkiln', result);
+    if (result.failure !== undefined) return unfinished('Wordkiln', result, 'The word list');
+    if (ranOutOfMemory(result)) return outOfMemory('Wordkiln', 'The word list');
     const { summary } = result;
     const offer = { name: dictionary, bytes: result.files[dictionary], label: 'Download',
       onName: suggestDictionaryName };
@@ -104,11 +107,12 @@
   }
 
   // Why Wordkiln stopped, in the player's words, by the summary's error;
-  // what it wrote is offered only as partial.
+  // what it wrote is offered only as partial, and only when its summary says
+  // it wrote one: a file of that name may be the player's own.
   function failedOutcome(result, dictionary) {
-    const { errors } = result.summary;
+    const { errors, end } = result.summary;
     const error = (id) => errors.find((line) => line.error === id);
-    const file = result.files[dictionary];
+    const file = end && end.dictionary === 'partial' ? result.files[dictionary] : null;
     const partial = { name: `${dictionary}.incomplete`, bytes: file && file.length ? file : null,
       partial: 'what was written before Wordkiln stopped, only to look at: the game cannot use it.' };
     const unpacked = error('unpackable');
@@ -146,7 +150,6 @@
   function errorWords(line) {
     const reason = line.reason ? ` (${line.reason})` : '';
     switch (line.error) {
-      case 'out_of_memory': return 'the list needs more memory than this browser gives the page';
       case 'open_input': case 'read_input': return `the word list could not be read${reason}`;
       case 'open_rank': case 'read_rank': return `the rank file ${line.path} could not be read${reason}`;
       case 'open_output': case 'write_output': case 'write_counts': case 'seek_words': case 'write_words':
@@ -167,7 +170,8 @@
     };
     const notLetters = first(left.not_letters);
     const duplicates = first(left.duplicate);
-    return { notLetters, duplicates, tooLong: first(left.too_long) };
+    const tooLong = first(left.too_long);
+    return { notLetters, duplicates, tooLong, names: first(left.names) };
   }
 
   const example = (word) => (word ? `, such as “${word}”` : '');
@@ -191,9 +195,43 @@
   // A source of the ranking as the player chose it.
   const sourceName = (source) => (source.english ? 'the most common English words' : source.name);
 
-  // What a fitting made, told from its files and its summary.
-  function fittedOutcome(result, dictionary, leftOut, counts, listName) {
-    if (result.failure !== undefined) return unfinished('Wordkiln', result);
+  // How a rule writes letters beyond A to Z, in the player's words.
+  const RULE_WORDS = {
+    fold: 'their marks dropped, as French or Spanish players write them (É as E, Ç as C, Ñ as N), ß as SS, ' +
+      'Œ as OE',
+    german: 'as German players write them, Ä, Ö, Ü as AE, OE, UE and ß as SS, other letters with their ' +
+      'marks dropped (É as E)',
+  };
+
+  // What the rule made of the words with letters beyond A to Z.
+  function spelledLines(summary) {
+    const lines = [];
+    for (const spelled of summary.of('spelled')) {
+      if (!spelled.words) continue;
+      let line = `${plural(spelled.words, 'word')} with letters beyond A to Z ` +
+        `${spelled.words === 1 ? 'was' : 'were'} written in the game's A to Z: ${RULE_WORDS[spelled.rule] ||
+          'as the rule chosen writes them'}.`;
+      const after = [];
+      if (spelled.repeats) {
+        after.push(`${plural(spelled.repeats, 'word')} then matched another word of the list and ` +
+          `${spelled.repeats === 1 ? 'was' : 'were'} left out as already in the list`);
+      }
+      if (spelled.too_long) {
+        after.push(`${plural(spelled.too_long, 'word')} came to more than 15 letters and ` +
+          `${spelled.too_long === 1 ? 'was' : 'were'} left out`);
+      }
+      if (after.length) line += ` Of them, ${after.join('; ')}.`;
+      lines.push(line);
+    }
+    return lines;
+  }
+
+  // What a fitting made, told from its files and its summary. `rule` is the
+  // letters' rule it ran with; `rebuilt`, that it is the run again without
+  // the English ranking, for a list that does not look English.
+  function fittedOutcome(result, dictionary, leftOut, counts, listName, rule, rebuilt) {
+    if (result.failure !== undefined) return unfinished('Wordkiln', result, 'The word list');
+    if (ranOutOfMemory(result)) return outOfMemory('Wordkiln', 'The word list');
     const { summary } = result;
     const warning = (id) => summary.warnings.filter((line) => line.warning === id);
     if (warning('program').length) {
@@ -205,9 +243,17 @@
       onName: suggestDictionaryName }];
     const lines = [];
     let tone = result.status === 0 ? 'ok' : 'warn';
+    if (rebuilt) {
+      tone = 'warn';
+      lines.push('The list does not look English: few of the commonest English words are in it. So that English ' +
+        'does not decide which of its words stay, the page built it again without “Keep the most common English ' +
+        'words first”, and this is that dictionary. A rank file of the list\'s language, such as a frequency ' +
+        'list, ranks its words instead.');
+    }
     const { words } = summary.end;
-    const [left = { full_bucket: 0, not_letters: 0, duplicate: 0, too_long: 0 }] = summary.of('left_out');
-    const lost = left.full_bucket + left.not_letters + left.duplicate + left.too_long;
+    const [found] = summary.of('left_out');
+    const left = { full_bucket: 0, not_letters: 0, duplicate: 0, too_long: 0, names: 0, ...found };
+    const lost = left.full_bucket + left.not_letters + left.duplicate + left.too_long + left.names;
     let headline;
     if (!words) {
       tone = 'warn';
@@ -236,6 +282,10 @@
           example(seen.duplicates));
       }
       if (left.too_long) causes.push(`${plural(left.too_long, 'word')} longer than 15 letters${example(seen.tooLong)}`);
+      if (left.names) {
+        causes.push(`${plural(left.names, 'word')} written only with a capital${example(seen.names)}: names and ` +
+          'abbreviations, which word games do not take');
+      }
       lines.push(`Left out: ${causes.join('; ')}.`);
       if (warning('unranked_full_buckets').length) {
         lines.push(`Each full bucket kept its first ${BUCKET_LIMIT} words in the list's order. To keep the best ` +
@@ -246,15 +296,31 @@
       }
       offers.push({ name: leftOut, bytes: result.files[leftOut], label: 'Download the words left out,' });
     }
+    lines.push(...spelledLines(summary));
+    // Only a fold gives this warning: German spelling would have written them otherwise.
+    const [umlauts] = warning('umlauts');
+    if (umlauts && rule === 'fold') {
+      lines.push({
+        text: `${plural(umlauts.words, 'word')} of the list ${umlauts.words === 1 ? 'holds' : 'hold'} Ä, Ö or Ü, ` +
+          'spelled here as A, O and U (Mädchen as MADCHEN). German spells them AE, OE and UE (MAEDCHEN): if the ' +
+          'list is German, build it again with German spelling.',
+        action: { label: 'Build again with German spelling', className: 'again-german',
+          run: () => buildAgain('german') },
+      });
+    }
+    for (const line of summary.of('encoding')) {
+      if (line.found) {
+        lines.push(`The list is not UTF-8, so it was read as ${line.encoding === 'windows-1252' ? 'Windows-1252, ' +
+          'as Windows Notepad saves “ANSI” text' : line.encoding}. If its letters beyond A to Z came out wrong, ` +
+          'save the list as UTF-8 and build again.');
+      }
+    }
     const unmatched = new Set(warning('source_unmatched').map((line) => line.index));
     for (const source of sources) {
       if (unmatched.has(source.index)) {
         tone = 'warn';
-        lines.push(source.english ?
-          'None of the list\'s words is a common English word, so they decided nothing: if the list is in ' +
-            'another language, turn off “Keep the most common English words first”.' :
-          `The rank file ${source.name} knew no word of the list, so it decided nothing: is it the right file, ` +
-            'in the language of the list?');
+        lines.push(`The rank file ${source.name} knew no word of the list, so it decided nothing: is it the ` +
+          'right file, in the language of the list?');
       } else if (source.english) {
         // Ranked first, they rank above every other word, and no bucket has 2000 of them: all stay.
         lines.push(`${plural(source.matched, 'word')} of the list ${source.matched === 1 ? 'is a' : 'are'} ` +
@@ -272,6 +338,15 @@
     }
     if (words) lines.push('Save the dictionary in the game\'s folder, then point the game at it below.');
     return { tone, headline, lines, offers };
+  }
+
+  // The same build with another rule for the letters beyond A to Z.
+  function buildAgain(rule) {
+    const choice = letterChoices.find((button) => button.value === rule);
+    choice.checked = true;
+    // The button goes with the result: the focus goes to the choice it made.
+    choice.focus();
+    form.requestSubmit();
   }
 
   // A name that two of the run's files would share, or null.
@@ -292,7 +367,6 @@
       showProblem(region, 'Choose a word list, drop one on the box, or paste words first.');
       return;
     }
-    // Words typed or pasted are taken as UTF-8 text with the page's line ends.
     const name = file ? file.name : 'words.txt';
     if (!usableName(name)) {
       unusableName(region, name, 'Wordkiln');
@@ -300,6 +374,7 @@
     }
     const fit = fitBox.checked;
     const english = fit && englishBox.checked;
+    const rule = (letterChoices.find((choice) => choice.checked) || { value: 'fold' }).value;
     const rankFiles = fit ? [...ranks] : [];
     const rankNames = rankFiles.map((rank) => rank.name);
     const unusable = rankNames.find((rank) => !usableName(rank));
@@ -318,20 +393,29 @@
       return;
     }
     await whileBusy(form, region, 'Wordkiln', async () => {
-      const data = file ? await readInput(file) : new TextEncoder().encode(pasted.value).buffer;
-      const inputs = [{ name, data }];
-      for (const rank of rankFiles) inputs.push({ name: rank.name, data: await readInput(rank) });
+      // Read for each run: the bytes go over to the run's worker. Words
+      // typed or pasted are taken as UTF-8 text with the page's line ends.
+      const text = pasted.value;
+      const readAll = async () => {
+        const inputs = [{ name, data: file ? await readInput(file) : new TextEncoder().encode(text).buffer }];
+        for (const rank of rankFiles) inputs.push({ name: rank.name, data: await readInput(rank) });
+        return inputs;
+      };
       // With `--name=value` and `--`, no file name is taken for an option.
-      const args = fit ?
-        ['--fit', ...(english ? ['--english'] : []), ...rankNames.map((rank) => `--rank=${rank}`),
-          `--dropped=${leftOut}`, '--', name, dictionary] :
-        ['--', name, dictionary];
-      const result = await runProgram('Wordkiln', args, inputs, fit ? [dictionary, leftOut] : [dictionary]);
+      const run = async (withEnglish) => runProgram('Wordkiln', fit ?
+        ['--fit', ...(withEnglish ? ['--english'] : []), ...rankNames.map((rank) => `--rank=${rank}`),
+          `--letters=${rule}`, `--dropped=${leftOut}`, '--', name, dictionary] :
+        ['--', name, dictionary], await readAll(), fit ? [dictionary, leftOut] : [dictionary]);
+      let result = await run(english);
+      // The English ranking is for English lists: for another, the page builds without it, as it tells.
+      const notEnglish = english && result.summary.warnings.some((line) => line.warning === 'not_english') &&
+        result.summary.end && result.summary.end.dictionary === 'whole';
+      if (notEnglish) result = await run(false);
       // A whole dictionary, even when a full bucket failed the run.
       const { end } = result.summary;
       const whole = result.files && result.files[dictionary] && end && end.dictionary === 'whole';
       const counts = whole ? readCounts(result.files[dictionary]) : null;
-      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, name) :
+      const outcome = fit ? fittedOutcome(result, dictionary, leftOut, counts, name, rule, notEnglish) :
         outcomeOf(result, dictionary, counts);
       const reason = dictionaryNameReason(name, dictionary);
       if (reason && outcome.tone !== 'failed') outcome.lines.push(reason);

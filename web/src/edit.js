@@ -67,7 +67,8 @@
   function fileList(input, chosen, list, clear) {
     const files = [];
     const show = () => {
-      list.replaceChildren(...files.map((file) => element('li', {}, `${file.name} (${byteCount(file.size)})`)));
+      list.replaceChildren(...files.map((file) =>
+        element('li', {}, `${shownText(file.name)} (${byteCount(file.size)})`)));
       chosen.hidden = files.length === 0;
     };
     const put = (file) => {
@@ -101,6 +102,7 @@
   // shown in place of a result.
   async function busyWhile(busy, region, program, work) {
     busy.textContent = `Running ${program}…`;
+    clearForRun(region);
     try {
       await work();
     } catch (error) {
@@ -160,7 +162,10 @@
   async function asDictionary(name, bytes) {
     const listing = freeName('listing.txt', [name]);
     const listed = await runProgram('Wordsift', ['--', name, listing], [given(name, bytes)], [listing]);
-    if (listed.failure !== undefined) return { result: listed, program: 'Wordsift', outcome: unfinished('Wordsift', listed) };
+    if (listed.failure !== undefined) {
+      return { result: listed, program: 'Wordsift', outcome: unfinished('Wordsift', listed, name) };
+    }
+    if (ranOutOfMemory(listed)) return { result: listed, program: 'Wordsift', outcome: outOfMemory('Wordsift', name) };
     if (listed.status === 0 && listed.summary.end) {
       return { work: { name, bytes }, kind: 'dictionary', words: listed.summary.end.words, result: listed,
         program: 'Wordsift' };
@@ -171,7 +176,10 @@
     }
     const made = freeName(dictionaryName(name), [name]);
     const built = await runProgram('Wordkiln', ['--', name, made], [given(name, bytes)], [made]);
-    if (built.failure !== undefined) return { result: built, program: 'Wordkiln', outcome: unfinished('Wordkiln', built) };
+    if (built.failure !== undefined) {
+      return { result: built, program: 'Wordkiln', outcome: unfinished('Wordkiln', built, name) };
+    }
+    if (ranOutOfMemory(built)) return { result: built, program: 'Wordkiln', outcome: outOfMemory('Wordkiln', name) };
     const { end } = built.summary;
     if (built.status !== 0 || !end || end.dictionary !== 'whole' || !end.words || !built.files[made]) {
       return { result: built, program: 'Wordkiln', outcome: unfitting(built, name) };
@@ -250,10 +258,16 @@
     if (mine !== asked || !opened || opened.work !== work) return;
     wordsBox.replaceChildren();
     const query = patterns.join(' ');
-    if (result.failure !== undefined || result.status !== 0) {
-      const reason = result.failure === undefined &&
-        result.summary.errors.map((line) => line.reason || line.option).find((text) => text);
-      showRun(foundRegion, 'Wordsift', result, result.failure !== undefined ? unfinished('Wordsift', result) : {
+    // Only a listing Wordsift says it wrote whole: a file of that name may be another.
+    const { end } = result.failure === undefined ? result.summary : {};
+    if (result.failure !== undefined || ranOutOfMemory(result)) {
+      showRun(foundRegion, 'Wordsift', result, unfinished('Wordsift', result, opened.name));
+      foundRegion.dataset.query = query;
+      return;
+    }
+    if (result.status !== 0 || !end || end.listing !== 'whole') {
+      const reason = result.summary.errors.map((line) => line.reason || line.option).find((text) => text);
+      showRun(foundRegion, 'Wordsift', result, {
         tone: 'failed',
         headline: `Wordsift could not look for ${query}${reason ? `: ${reason}` : ''}.`,
         lines: ['Type letters A to Z, ? for one letter and * for any run of letters, such as QI, Q? or *ZZ*.'],
@@ -386,7 +400,9 @@
   // What the save came to, told from Wordkiln's summary.
   // `before`: the words of `source` as it was opened.
   function savedOutcome(result, name, made, adds, removes, source, before) {
-    if (result.failure !== undefined) return unfinished('Wordkiln', result);
+    const what = `${source} with its words to add`;
+    if (result.failure !== undefined) return unfinished('Wordkiln', result, what);
+    if (ranOutOfMemory(result)) return outOfMemory('Wordkiln', what);
     const { summary } = result;
     const { end } = summary;
     const bytes = result.files[made];
@@ -501,8 +517,9 @@
   let compared = null;
 
   function lackedOutcome(result, file, has, lacks, what) {
-    if (result.failure !== undefined) return unfinished('Wordsift', result);
-    if (result.status !== 0) {
+    if (result.failure !== undefined) return unfinished('Wordsift', result, has);
+    if (ranOutOfMemory(result)) return outOfMemory('Wordsift', has);
+    if (result.status !== 0 || !result.summary.end || result.summary.end.listing !== 'whole') {
       const reason = result.summary.errors.map((line) => line.reason).find((text) => text);
       return { tone: 'failed', headline: `Wordsift could not compare ${has} with ${lacks}` +
         `${reason ? ` (${reason})` : ''}.`, lines: ['The details below show all it printed.'] };
@@ -571,6 +588,7 @@
     const put = [];
     if (compared.add.length) put.push('added.txt among the files of words to add');
     if (compared.remove.length) put.push('removed.txt among those to remove');
-    applied.textContent = `Now ${put.join(', and ')}: Save makes a dictionary of the words of ${compared.to}.`;
+    applied.textContent = `Now ${put.join(', and ')}: Save makes a dictionary of the words of ` +
+      `${shownText(compared.to)}.`;
   });
 })();

@@ -36,9 +36,11 @@ function dictionaryName(listName) {
 // refuse as the same file, nor that of the word list it may have been made of.
 function listingName(dictionaryName) {
   const ending = '-listing.txt';
-  // Within the 255 bytes a file system gives a name.
+  // Within the 255 bytes a file system gives a name; cut to them, a name
+  // that ends so may come back as it was.
   const stem = [...stemOf(dictionaryName)];
-  while (new TextEncoder().encode(stem.join('') + ending).length > 255) stem.pop();
+  while (new TextEncoder().encode(stem.join('') + ending).length > 255 ||
+    `${stem.join('')}${ending}` === dictionaryName) stem.pop();
   return `${stem.join('')}${ending}`;
 }
 

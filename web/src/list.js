@@ -26,11 +26,14 @@
 
   // What Wordsift's run made, told from its summary.
   function outcomeOf(result, dictionary, listing, size) {
-    if (result.failure !== undefined) return unfinished('Wordsift', result);
-    const file = result.files[listing];
+    if (result.failure !== undefined) return unfinished('Wordsift', result, 'The dictionary');
+    if (ranOutOfMemory(result)) return outOfMemory('Wordsift', 'The dictionary');
     const { summary } = result;
+    // Only a listing the summary says Wordsift wrote: a file of that name may be the player's own.
+    const made = summary.end ? summary.end.listing : 'none';
+    const file = made === 'whole' || made === 'partial' ? result.files[listing] : null;
     const error = (...ids) => summary.errors.some((line) => ids.includes(line.error));
-    if (result.status === 0 && summary.end) {
+    if (result.status === 0 && made === 'whole') {
       const { words, invalid } = summary.end;
       const lines = invalid ?
         [`${plural(invalid, 'record holds', 'records hold')} codes that are not letters: not words, so the ` +
@@ -76,7 +79,7 @@
     }
     return {
       tone: 'failed',
-      headline: `No listing: Wordsift stopped${error('out_of_memory') ? ': it ran out of memory' : ''}.`,
+      headline: 'No listing: Wordsift stopped.',
       lines: ['The details below show all it printed.'],
       offers: [{ name: listing, bytes: file && file.length ? file : null,
         partial: 'what Wordsift wrote before it stopped.' }],
@@ -103,7 +106,9 @@
       const listing = listingName(file.name);
       const result = await runProgram('Wordsift', ['--', file.name, listing], [{ name: file.name, data }], [listing]);
       showRun(region, 'Wordsift', result, outcomeOf(result, file.name, listing, size));
-      if (result.status === 0 && result.files[listing]) showPreview(result.files[listing]);
+      if (result.status === 0 && result.summary.end && result.summary.end.listing === 'whole') {
+        showPreview(result.files[listing]);
+      }
       if (counts && !refusalOf(result.summary)) showGrid(picture, counts, new Map(), `Buckets of ${file.name}`);
     });
   });

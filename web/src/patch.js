@@ -30,7 +30,7 @@
     } catch (error) {
       text = error.message;
     }
-    if (chosen === choice) current.textContent = text;
+    if (chosen === choice) current.textContent = shownText(text);
   });
 
   // Why wordhook could not read or patch the game file, after a colon, or nothing.
@@ -60,10 +60,12 @@
   // What wordhook did, told from its summary. A failed run changed nothing
   // worth having: its copy is not offered.
   function outcomeOf(result, game, name) {
-    if (result.failure !== undefined) return unfinished('wordhook', result);
+    if (result.failure !== undefined) return unfinished('wordhook', result, 'The game file');
+    if (ranOutOfMemory(result)) return outOfMemory('wordhook', 'The game file');
     const { summary } = result;
     const error = (id) => summary.errors.find((line) => line.error === id);
-    if (result.status === 0) {
+    // The copy in the worker is the player's file until wordhook says it patched it.
+    if (result.status === 0 && summary.end && summary.end.patched === true) {
       // The copy is patched alone, with no dictionary beside it: of the
       // warnings, only the name's own says something here.
       const warnings = summary.warnings.filter((line) => line.warning === 'dos_name').map((line) =>

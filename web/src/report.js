@@ -12,6 +12,17 @@ function element(tag, attributes = {}, text = '') {
   return node;
 }
 
+// A name or word as the page's sentences show it: a line end or another
+// control character is written as \n or \xNN, so the sentence stays whole.
+function shownText(text) {
+  const named = { '\n': '\\n', '\r': '\\r', '\t': '\\t' };
+  return String(text).replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g, (c) => {
+    const code = c.charCodeAt(0);
+    return named[c] || (code > 0xff ? `\\u${code.toString(16).toUpperCase()}` :
+      `\\x${code.toString(16).toUpperCase().padStart(2, '0')}`);
+  });
+}
+
 function byteCount(size) {
   return `${size.toLocaleString('en')} byte${size === 1 ? '' : 's'}`;
 }
@@ -51,7 +62,17 @@ function showStream(region, list, title, stream, bytes) {
 // A message of the page itself, when there is nothing to run.
 function showProblem(region, text) {
   clearResult(region);
-  region.append(element('p', { class: 'status failed', 'data-status': 'none', role: 'alert' }, text));
+  region.append(element('p', { class: 'status failed', 'data-status': 'none', role: 'alert' }, shownText(text)));
+}
+
+// As a run starts: its task's last result goes, and so does every other
+// task's failure, which no longer says what the page holds now. Another
+// task's result that offers files stays, for the files.
+function clearForRun(region) {
+  clearResult(region);
+  for (const other of document.querySelectorAll('.result')) {
+    if (other !== region && other.querySelector('.status.failed')) clearResult(other);
+  }
 }
 
 // Lets the player name a download, say for the game's 8.3 names.
@@ -61,7 +82,7 @@ function offerRename(link, onName) {
   const offered = link.download;
   field.addEventListener('input', () => {
     link.download = field.value || offered;
-    link.textContent = `Download ${link.download}`;
+    link.textContent = `Download ${shownText(link.download)}`;
     if (onName) onName(link.download);
   });
   label.append(field);
@@ -69,15 +90,25 @@ function offerRename(link, onName) {
 }
 
 // What a run came to, in the player's words; the task says it, showRun shows it.
-// {tone: 'ok' | 'warn' | 'failed', headline, lines: [text], offers: [{name,
-// bytes, label, onName} or {name, bytes, partial: note}]}: a partial file is
-// what a run that made no usable file left, and is only ever offered marked
-// so, with a note of what it holds. `onName` adds "Save as" and hears each name.
+// {tone: 'ok' | 'warn' | 'failed', headline, lines: [text or {text, action:
+// {label, className, run}}], offers: [{name, bytes, label, onName} or {name,
+// bytes, partial: note}]}: a partial file is what a run that made no usable
+// file left, and is only ever offered marked so, with a note of what it
+// holds. `onName` adds "Save as" and hears each name; an action is a button
+// under its line that runs the task again, otherwise.
 function showRun(region, program, result, outcome) {
   clearResult(region);
   region.append(element('p', { class: `status ${outcome.tone}`, 'data-status': statusOf(result) },
-    outcome.headline));
-  for (const line of outcome.lines || []) region.append(element('p', { class: 'explain' }, line));
+    shownText(outcome.headline)));
+  for (const line of outcome.lines || []) {
+    region.append(element('p', { class: 'explain' }, shownText(line.text === undefined ? line : line.text)));
+    if (!line.action) continue;
+    const button = element('button', { type: 'button', class: `secondary ${line.action.className}` },
+      line.action.label);
+    button.addEventListener('click', line.action.run);
+    region.append(element('p', { class: 'again' }));
+    region.lastChild.append(button);
+  }
 
   const list = element('ul', { class: 'downloads' });
   for (const offer of outcome.offers || []) {
@@ -86,10 +117,10 @@ function showRun(region, program, result, outcome) {
     list.append(item);
     if (offer.partial) {
       item.className = 'partial';
-      item.append(downloadLink(region, offer.name, offer.bytes, `${offer.name}, partial`),
+      item.append(downloadLink(region, offer.name, offer.bytes, `${shownText(offer.name)}, partial`),
         ` (${byteCount(offer.bytes.length)}): ${offer.partial}`);
     } else {
-      const link = downloadLink(region, offer.name, offer.bytes, `${offer.label} ${offer.name}`);
+      const link = downloadLink(region, offer.name, offer.bytes, `${offer.label} ${shownText(offer.name)}`);
       item.append(link, ` (${byteCount(offer.bytes.length)})`);
       if (offer.onName) offerRename(link, offer.onName);
     }
@@ -113,17 +144,33 @@ function statusOf(result) {
   return result.failure === undefined ? String(result.status) : 'none';
 }
 
-// The outcome of a run that did not finish; only a want of memory is blamed
-// on the size. `failure` is the runtime's word on the stop, not the program's.
-function unfinished(program, result) {
-  const memory = /memory|enlarge|OOM|allocation/i.test(result.failure);
+// The page's words for a run that wanted more memory than the browser gives
+// the page: `file` is what was too large ("The word list").
+function outOfMemory(program, file) {
+  return {
+    tone: 'failed',
+    headline: `${file} is too large for the memory this browser gives the page: ${program} ran out of memory, ` +
+      'and nothing was made.',
+    lines: ['Try a smaller file, another browser, or the program itself on a computer, which may use all the ' +
+      'memory the computer has. The details below show what it printed.'],
+  };
+}
+
+// Whether a run ended for want of memory: the program said so in its
+// summary, or the browser refused the runtime memory (the worker tells).
+function ranOutOfMemory(result) {
+  if (result.failure !== undefined) return result.memory === true;
+  return result.summary.errors.some((line) => line.error === 'out_of_memory');
+}
+
+// The outcome of a run that did not finish. `failure` is the runtime's word
+// on the stop, not the program's.
+function unfinished(program, result, file = 'The file') {
+  if (ranOutOfMemory(result)) return outOfMemory(program, file);
   return {
     tone: 'failed',
     headline: `${program} stopped before it finished: ${result.failure}.`,
-    lines: [memory ?
-      'The file may be too large for the memory this browser gives the page. Try a smaller list, another ' +
-        'browser, or the program itself on a computer.' :
-      'Nothing was made. The details below show what the program printed until then.'],
+    lines: ['Nothing was made. The details below show what the program printed until then.'],
   };
 }
 
@@ -144,6 +191,7 @@ async function whileBusy(form, region, program, work) {
   const busy = form.querySelector('.busy');
   button.disabled = true;
   busy.textContent = `Running ${program}…`;
+  clearForRun(region);
   try {
     await work();
   } catch (error) {

@@ -70,7 +70,8 @@ function runProgram(program, args, files, outputs) {
     worker.onmessage = (event) => finish(event.data);
     worker.onerror = (event) => {
       event.preventDefault();
-      finish({ failure: event.message || 'the worker stopped' });
+      const failure = event.message || 'the worker stopped';
+      finish({ failure, memory: /memory|allocat/i.test(failure) });
     };
     worker.onmessageerror = () => finish({ failure: 'the result could not be passed back' });
     worker.postMessage({ program, args: [`--summary=${summary}`, ...args], files, outputs: [...outputs, summary] },

@@ -27,6 +27,13 @@ class ByteSink {
   }
 }
 
+// Whether the runtime's or the browser's word on a stop tells of memory it
+// could not have (the runtime's "Cannot enlarge memory", "OOM"; an array
+// buffer the browser could not allocate).
+function forWantOfMemory(reason) {
+  return /memory|allocat|enlarge|\bOOM\b/i.test(reason);
+}
+
 async function run({ program, args, files, outputs }) {
   const out = new ByteSink();
   const err = new ByteSink();
@@ -45,14 +52,14 @@ async function run({ program, args, files, outputs }) {
   // A folder of its own, so no file name meets the runtime's own folders.
   fs.mkdir('/files');
   fs.chdir('/files');
-  for (const file of files) fs.writeFile(file.name, new Uint8Array(file.data), { canOwn: true });
   const started = performance.now();
   let status;
   try {
+    for (const file of files) fs.writeFile(file.name, new Uint8Array(file.data), { canOwn: true });
     status = instance.callMain(args);
   } catch (error) {
     const reason = aborted || String(error && error.message ? error.message : error);
-    return { failure: reason, out: out.take(), err: err.take() };
+    return { failure: reason, memory: forWantOfMemory(reason), out: out.take(), err: err.take() };
   }
   const milliseconds = performance.now() - started;
   const produced = {};
@@ -74,7 +81,8 @@ self.onmessage = (event) => {
       self.postMessage(result, transfer);
     },
     (error) => {
-      self.postMessage({ failure: String(error && error.message ? error.message : error) });
+      const reason = String(error && error.message ? error.message : error);
+      self.postMessage({ failure: reason, memory: forWantOfMemory(reason) });
     },
   );
 };

@@ -324,10 +324,11 @@ for (;;) {
 """
 
 
-def run_task(engine, task, timeout=300):
-    """Presses the task's button and waits for its result: gives the status's
-    data-status and text, and the busy indicator's text and whether the button
-    was disabled as the run started (None if the task did not get busy)."""
+def run_task(engine, task, timeout=300, button=None):
+    """Presses the task's button (or the one `button` selects) and waits for its
+    result: gives the status's data-status and text, and the busy indicator's
+    text and whether the task's button was disabled as the run started (None
+    if the task did not get busy)."""
     engine.js(ARM, task)
-    engine.click(f"#{task}-form button[type=submit]")
+    engine.click(button or f"#{task}-form button[type=submit]")
     return engine.js(WAIT, task, timeout)

@@ -8,6 +8,7 @@ import json
 import os
 import random
 import re
+import resource
 import shutil
 import struct
 import subprocess
@@ -27,6 +28,12 @@ PROGRAM = {"build": "Wordkiln", "list": "Wordsift", "patch": "wordhook"}
 SAMPLE = open(os.environ["DCT_SAMPLE"], "rb").read()
 AXE = open(os.environ["DCT_AXE"], encoding="utf-8").read()
 PAGE = os.environ["DCT_PAGE"]
+# The most memory the page's WebAssembly may take, as the web build sets it.
+PAGE_MEMORY = int(os.environ["DCT_PAGE_MEMORY"])
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+# The most common English words of the scowl lists: the first tier of
+# Wordkiln's built-in ranking is made of these.
+COMMON_ENGLISH = os.environ["DCT_COMMON_ENGLISH"]
 GAME_SIZE = 40148
 COUNTS_OFFSET = 24
 BUCKETS = 14 * 26
@@ -43,6 +50,7 @@ class Native:
     output: Optional[bytes]  # the file the program writes, if it made one
     made: dict = field(default_factory=dict)  # name -> bytes of the other files it made
     summary: list = field(default_factory=list)  # the lines of its summary, as objects
+    rebuilt: bool = False  # the run again without --english, after one that found the list not English
 
     def of(self, kind):
         return [line for line in self.summary if line["kind"] == kind]
@@ -52,21 +60,27 @@ class Native:
 SUMMARY = "summary.jsonl"
 
 
-def run_native(program, args, files, output, others=()):
+def run_native(program, args, files, output, others=(), memory=None):
     """Runs the native program on the same files, under the same names, in a fresh folder, with a summary
-    as the page asks for one."""
+    as the page asks for one; with `memory`, in no more memory than that (bytes)."""
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
     with tempfile.TemporaryDirectory(prefix="dcttools-native-") as folder:
         for name, data in files.items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
         done = subprocess.run([NATIVE[program], f"--summary={SUMMARY}", *args], cwd=folder,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                              preexec_fn=limited if memory else None)
         path = os.path.join(folder, output)
         made = open(path, "rb").read() if os.path.exists(path) else None
         more = {name: open(os.path.join(folder, name), "rb").read() for name in others
                 if os.path.exists(os.path.join(folder, name))}
-        with open(os.path.join(folder, SUMMARY), encoding="utf-8") as f:
-            summary = [json.loads(line) for line in f]
+        # No lines when the run ended before it opened its summary (two of its files one file).
+        summary = []
+        if os.path.exists(os.path.join(folder, SUMMARY)):
+            with open(os.path.join(folder, SUMMARY), encoding="utf-8") as f:
+                summary = [json.loads(line) for line in f]
         return Native(done.returncode, done.stdout, done.stderr, made, more, summary)
 
 
@@ -139,6 +153,36 @@ def rank_files(tournament):
     return first, second
 
 
+def huge_list(size):
+    """At least `size` bytes of distinct words, each of 5 to 15 letters: 100,000 words after each of the
+    prefixes aaa, aab, ..., which the fitting holds all of (as duplicates or words left out) at once."""
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    rng = random.Random(546)
+    tails = sorted({"".join(rng.choices(letters, k=rng.randrange(2, 13))).encode() for _ in range(100000)})
+    body = b"\n".join(tails)
+    parts, total = [], 0
+    for first in letters:
+        for second in letters:
+            for third in letters:
+                prefix = (first + second + third).encode()
+                parts.append(prefix + body.replace(b"\n", b"\n" + prefix) + b"\n")
+                total += len(parts[-1])
+                if total >= size:
+                    return b"".join(parts)
+    raise ValueError(f"no {size} bytes of such words")
+
+
+def common_english():
+    """The most common English words of the scowl lists, of letters only, in upper case."""
+    with open(COMMON_ENGLISH, encoding="latin-1") as f:
+        return [word.upper() for word in f.read().split() if re.fullmatch("[a-z]{2,15}", word)]
+
+
+def fixture(name):
+    with open(os.path.join(FIXTURES, name), "rb") as f:
+        return f.read()
+
+
 def left_out_name(list_name):
     dot = list_name.rfind(".")
     return f"{list_name[:dot] if dot > 0 else list_name}-left-out.txt"
@@ -170,6 +214,11 @@ class Case:
     current: str = ""               # the name the chosen game loads now, as the patch task tells it
     clear_ranks: bool = False       # the rank files are chosen, then cleared
     left_out: bool = False          # the words left out are offered (as LIST-left-out.txt)
+    letters: str = "fold"           # with fit, the choice for letters beyond A to Z (fold, german or a-z)
+    again: str = ""                 # a button of the result pressed after the run; the run it makes is checked
+    again_letters: str = ""         # the letters' choice that run is made with
+    earlier: Optional["Case"] = None  # a case run first on the same page, of another task, unchecked
+    page_memory: bool = False       # the native run gets no more memory than the page's WebAssembly
     not_in: dict = field(default_factory=dict)  # engine -> why the case does not apply there
 
 
@@ -200,6 +249,9 @@ class Page:
     english_at_start: bool = False  # "Keep the most common English words first" as the page opened
     picture: str = ""   # the grid's own summary line
     controls: dict = field(default_factory=dict)  # the build task's fitting controls as the run started
+    others: dict = field(default_factory=dict)  # another task -> the status its result shows after the run
+    letters_after: str = ""  # the letters' choice after the run
+    again: list = field(default_factory=list)  # the buttons of the result that run the task again
 
 
 # Keeps every Blob the page turns into a URL, so that a download is read from
@@ -258,7 +310,7 @@ const read = (link) => new Promise((resolve) => {
 const links = [];
 for (const link of result.querySelectorAll('a[download]')) {
   const item = link.closest('li');
-  links.push({ name: link.download, href: link.href, bytes: await read(link),
+  links.push({ name: link.download, href: link.href, bytes: await read(link), text: link.textContent,
     kind: item ? (item.classList.contains('partial') ? 'partial' : 'whole') : 'stream' });
 }
 const cells = [...region.querySelectorAll('td[data-count]')];
@@ -275,14 +327,20 @@ return {
   preview: preview ? preview.textContent : '',
   picture: picture ? picture.textContent : '',
   patchName: document.getElementById('patch-name').value,
+  others: Object.fromEntries(['build', 'list', 'patch'].filter((other) => other !== task).map((other) => {
+    const shown = document.querySelector(`#${other}-result .status`);
+    return [other, shown ? shown.className : ''];
+  })),
+  letters: (document.querySelector('input[name=build-letters]:checked') || {}).value || '',
+  again: [...result.querySelectorAll('.again button')].map((button) => button.textContent),
 };
 """
 
 # Whether fitting is on, and which of the controls that only a fitting uses are off.
 CONTROLS = """
 const id = (name) => document.getElementById(name);
-return { fit: id('build-fit').checked, off: ['build-english', 'build-ranks', 'build-ranks-clear'].filter(
-  (name) => id(name).disabled) };
+return { fit: id('build-fit').checked, off: ['build-english', 'build-ranks', 'build-ranks-clear',
+  'build-letters-fold', 'build-letters-german', 'build-letters-a-z'].filter((name) => id(name).disabled) };
 """
 
 # What scrolls sideways: the page itself, and the grid inside its box.
@@ -316,10 +374,10 @@ def decoded(text):
     return base64.b64decode(text) if text is not None else None
 
 
-def run_page(engine, case, folder):
-    engine.window(*DESKTOP)
-    engine.open_page(PAGE)
-    engine.js(KEEP_BLOBS)
+def set_up(engine, case, folder):
+    """Gives the case's files and uses its controls, as a player would before pressing the task's button;
+    gives the path of the file chosen from disk, if any."""
+    path = None
     if case.file and case.in_page:
         engine.js(MAKE_FILE, f"#{case.task}-file", case.file[0], base64.b64encode(case.file[1]).decode())
     elif case.file:
@@ -330,8 +388,8 @@ def run_page(engine, case, folder):
             if case.hole:
                 f.truncate(case.hole)
         engine.choose(f"#{case.task}-file", path)
-    english_at_start = engine.js("return document.getElementById('build-english').checked")
     if case.task == "build":
+        english_now = engine.js("return document.getElementById('build-english').checked")
         # Chosen before fitting is turned off, which turns their control off.
         for number, (name, data) in enumerate(case.ranks):
             if case.ranks_in_page:
@@ -344,15 +402,32 @@ def run_page(engine, case, folder):
             engine.choose("#build-ranks", rank)
         if case.clear_ranks:
             engine.click("#build-ranks-clear")
+        if case.letters != "fold":
+            engine.click(f"#build-letters-{case.letters}")
         if engine.js("return document.getElementById('build-fit').checked") != case.fit:
             engine.click("#build-fit")
-        if case.fit and english_at_start != case.english:
+        if case.fit and english_now != case.english:
             engine.click("#build-english")
     if case.pasted is not None:
         engine.type("#build-text", case.pasted)
     if case.task == "patch" and case.dictionary_name:
+        # In place of a name an earlier build suggested.
+        engine.clear("#patch-name")
         engine.type("#patch-name", case.dictionary_name)
-    current = engine.js(WAIT_CURRENT, 120) if case.current else ""
+    # As a player sees it: the name the chosen game loads, told before the button is pressed.
+    current = engine.js(WAIT_CURRENT, 120) if case.task == "patch" and case.file and case.status is not None else ""
+    return path, current
+
+
+def run_page(engine, case, folder):
+    engine.window(*DESKTOP)
+    engine.open_page(PAGE)
+    engine.js(KEEP_BLOBS)
+    english_at_start = engine.js("return document.getElementById('build-english').checked")
+    if case.earlier:
+        set_up(engine, case.earlier, os.path.join(folder, "earlier"))
+        browser.run_task(engine, case.earlier.task)
+    path, current = set_up(engine, case, folder)
     ranks_shown = engine.js("return [...document.querySelectorAll('#build-rank-list li')].map((li) => li.textContent)"
                             " .concat(document.getElementById('build-rank-chosen').hidden ? [] : ['(shown)'])")
     ranks_picked = engine.js("return [...document.getElementById('build-ranks').files].map((file) => file.name)")
@@ -360,6 +435,10 @@ def run_page(engine, case, folder):
     for _ in range(case.runs):
         started = time.perf_counter()
         busy = browser.run_task(engine, case.task)[2]
+        seconds = time.perf_counter() - started
+    if case.again:
+        started = time.perf_counter()
+        busy = browser.run_task(engine, case.task, button=case.again)[2]
         seconds = time.perf_counter() - started
     if case.save_as:
         engine.clear(f"#{case.task}-result .rename input")
@@ -369,9 +448,12 @@ def run_page(engine, case, folder):
                 renames=shown["renames"], cells=shown["cells"], labels=shown["labels"],
                 preview=shown["preview"], seconds=seconds, busy=tuple(busy or ()),
                 patch_name=shown["patchName"], ranks_shown=ranks_shown, ranks_picked=ranks_picked, current=current,
-                english_at_start=english_at_start, picture=shown["picture"], controls=controls)
+                english_at_start=english_at_start, picture=shown["picture"], controls=controls,
+                others=shown["others"], letters_after=shown["letters"], again=shown["again"])
     for link in shown["links"]:
         expect(link["bytes"] is not None, f"{link['href']} is not a Blob of the page")
+        # A name is shown whole, its line ends and control characters escaped.
+        expect(not re.search("[\x00-\x1f\x7f-\x9f]", link["text"]), f"a link shown as {link['text']!r}")
         {"whole": page.downloads, "partial": page.partial, "stream": page.streams}[link["kind"]][link["name"]] = \
             decoded(link["bytes"])
     if page.cells:
@@ -381,20 +463,32 @@ def run_page(engine, case, folder):
             "return [document.activeElement.getAttribute('aria-label'),"
             " document.querySelector(`#${arguments[0]}-picture .detail`).textContent]", case.task))
     page.widths["desktop"] = engine.js(WIDTHS)
-    if case.file and not case.hole and not case.in_page:
+    if path and not case.hole:
         page.given = open(path, "rb").read()
     return page
 
 
 def native_for(case):
     name, data = case.file if case.file else ("words.txt", case.pasted.encode())
+    memory = PAGE_MEMORY if case.page_memory else None
     if case.task == "build" and case.fit:
         ranks = () if case.clear_ranks else case.ranks
-        args = ["--fit", *(["--english"] if case.english else []), *(f"--rank={rank}" for rank, _ in ranks), f"--dropped={left_out_name(name)}", "--",
-                name, case.output]
-        return run_native("Wordkiln", args, {name: data, **dict(ranks)}, case.output, [left_out_name(name)])
+        letters = case.again_letters or case.letters
+
+        def fitted(english):
+            args = ["--fit", *(["--english"] if english else []), *(f"--rank={rank}" for rank, _ in ranks),
+                    f"--letters={letters}", f"--dropped={left_out_name(name)}", "--", name, case.output]
+            return run_native("Wordkiln", args, {name: data, **dict(ranks)}, case.output, [left_out_name(name)],
+                              memory)
+        native = fitted(case.english)
+        # The page builds a list that Wordkiln finds not English again without the English ranking.
+        if case.english and any(line["warning"] == "not_english" for line in native.of("warning")) and \
+                native.of("end")[0]["dictionary"] == "whole":
+            native = fitted(False)
+            native.rebuilt = True
+        return native
     args = ["--", name, case.dictionary_name] if case.task == "patch" else ["--", name, case.output]
-    return run_native(PROGRAM[case.task], args, {name: data}, case.output)
+    return run_native(PROGRAM[case.task], args, {name: data}, case.output, memory=memory)
 
 
 def expect(condition, what):
@@ -423,11 +517,25 @@ def check_case(page, case, native):
         zero = re.search(r"(?<![\d,.])0 (?!bytes?\b)[a-z]+", told)
         expect(not zero, f"a count of zero, {zero and zero.group(0)!r}, in {told[:300]!r}")
     if case.task == "build":
-        expect(page.controls["off"] == ([] if page.controls["fit"] else ["build-english", "build-ranks",
-                                                                           "build-ranks-clear"]),
+        only_fitting = ["build-english", "build-ranks", "build-ranks-clear", "build-letters-fold",
+                        "build-letters-german", "build-letters-a-z"]
+        expect(page.controls["off"] == ([] if page.controls["fit"] else only_fitting),
                f"with fitting {'on' if page.controls['fit'] else 'off'}, off: {page.controls['off']}")
         if not (case.fit and case.english):
             expect("English" not in page.text, f"the common English words told, not asked for: {page.text!r}")
+        # A list that is not English is told so, and never how many of its words English ranks.
+        not_english = "The list does not look English"
+        english_counted = re.search(r"[\d,]+ words? of the list (are|is a) common English word", page.text)
+        if native.rebuilt:
+            expect(not_english in page.text and not english_counted,
+                   f"a list not English, rebuilt without the English ranking: {page.text!r}")
+        else:
+            expect(not_english not in page.text, f"an English list told it is not: {page.text!r}")
+        expect(page.letters_after == (case.again_letters or case.letters),
+               f"letters beyond A to Z: {page.letters_after!r} after the run")
+    # A new run leaves no other task's failure on the page.
+    stale = {task: shown for task, shown in page.others.items() if "failed" in shown}
+    expect(not stale, f"an earlier run's failure still shown: {stale}")
     for word in ("exit status", "standard error", "WebAssembly"):
         expect(word not in page.text, f"the page's account says {word!r}: {page.text!r}")
     expect(page.opened == (native.status != 0), f"the program's messages open: {page.opened}")
@@ -463,7 +571,8 @@ def check_case(page, case, native):
     if page.labels:
         unnamed = [label for label, shown in page.labels if shown and shown not in label]
         expect(not unnamed, f"squares whose names miss what they show: {unnamed[:3]}")
-    expect(page.current == case.current, f"the chosen game told as {page.current!r}, not {case.current!r}")
+    if case.current:
+        expect(page.current == case.current, f"the chosen game told as {page.current!r}, not {case.current!r}")
     if case.check:
         case.check(page, native, case)
 
@@ -511,9 +620,43 @@ def fit_told(page, native, _case):
 
 def english_first(page, native, case):
     """Fitted as the page starts, the common English words first (the streams, checked against the
-    native run's, tell that the page ran --english)."""
+    native run's, tell that the page ran --english, and again without it for a list not English)."""
     fit_told(page, native, case)
     expect(page.english_at_start, "the page started with the common English words off")
+
+
+def english_kept(page, native, case):
+    """As english_first, a list that looks English: its common English words counted as the native run's."""
+    english_first(page, native, case)
+    [english] = [line for line in native.of("source") if line["english"]]
+    told = f"{english['matched']:,} words of the list are common English words, all kept"
+    expect(told in page.text, f"the page says {page.text!r}, without {told!r}")
+
+
+def german_offered(page, native, case):
+    fit_told(page, native, case)
+    expect(page.again == ["Build again with German spelling"], f"the result's buttons: {page.again}")
+
+
+def no_again(page, native, case):
+    fit_told(page, native, case)
+    expect(not page.again, f"the result's buttons: {page.again}")
+
+
+def ranks_escaped(page, native, case):
+    fit_told(page, native, case)
+    expect([line.split(" (")[0] for line in page.ranks_shown] == ["other\\n.txt", "(shown)"],
+           f"rank files shown as {page.ranks_shown}")
+
+
+def out_of_memory(page, native, _case):
+    expect(native.of("error") == [{"kind": "error", "error": "out_of_memory"}],
+           f"the native run within the page's memory: {native.summary}")
+    expect(page.err == "Out of memory\n", f"the program's own words: {page.err!r}")
+
+
+def build_kept(page, _native, _case):
+    expect("ok" in page.others["build"], f"the earlier build's result: {page.others['build']!r}")
 
 
 def ranks_in_order(names):
@@ -556,9 +699,15 @@ def cases(sample_dct):
     crlf = b"\xef\xbb\xbfZZ\r\nCAT\r\ncab\r\n"
     overflow = b"AB\n" * 2001 + b"CAT\n"
     eight = eight_full_buckets()
-    # 1996 words of (5, Q) that no English list has, then five that it has.
+    # The most common English words but those of (5, Q), so that the list looks English; then 1996 words of
+    # (5, Q) that no English list has, then five that it has.
     q_words = ["Q" + "".join("ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n // 26 ** k % 26] for k in (3, 2, 1, 0)) for n in range(1996)]
-    english_list = "".join(f"{word}\n" for word in q_words + ["QUAIL", "QUEEN", "QUICK", "QUIRT", "QUOIN"]).encode()
+    common = [word for word in common_english() if not (len(word) == 5 and word[0] == "Q")]
+    english_list = "".join(f"{word}\n" for word in common + q_words +
+                           ["QUAIL", "QUEEN", "QUICK", "QUIRT", "QUOIN"]).encode()
+    french = fixture("french.txt")
+    german = fixture("german.txt")
+    huge = huge_list(546 * 10**6)
     long_name = "w" * 251 + ".dct"
     return [
         Case("sample list gives the native .dct", "build", ("words.txt", SAMPLE), output="words.dct",
@@ -620,13 +769,43 @@ def cases(sample_dct):
              timed="267,751-word list, fitted"),
         Case("a full bucket of an alphabetical list: its common English words kept, in the list's order", "build",
              ("english.txt", english_list), output="english.dct", fit=True, english=True, left_out=True,
-             check=english_first,
-             says=("1 word of the list was left out", "5 words of the list are common English words, all kept",
+             check=english_kept,
+             says=("1 word of the list was left out",
                    "kept its 2000 best words: as the most common English words rank them, then in the list's order")),
-        Case("a list of no English word, the common English words on: told", "build", pasted="qaaaa Qaaab",
-             output="words.dct", fit=True, english=True, check=fit_told,
-             says=("None of the list's words is a common English word",
-                   "turn off “Keep the most common English words first”")),
+        Case("a list of no English word, the common English words on: told, and built without them", "build",
+             pasted="qaaaa Qaaab", output="words.dct", fit=True, english=True, check=fit_told,
+             says=("The list does not look English",
+                   "the page built it again without “Keep the most common English words first”")),
+        Case("a French list as the page starts: not English, so built without English; its marks dropped", "build",
+             ("french.txt", french), output="french.dct", fit=True, english=True, left_out=True, check=no_again,
+             says=("The list does not look English", "A rank file of the list's language",
+                   "92 words with letters beyond A to Z were written in the game's A to Z: their marks dropped",
+                   "1 word then matched another word of the list and was left out as already in the list",
+                   "such as “aujourd'hui”"),
+             lacks=("are common English words", "is a common English word", "German spells")),
+        Case("a French list, words beyond A to Z left out", "build", ("french.txt", french), output="french.dct",
+             fit=True, english=True, letters="a-z", left_out=True, check=no_again,
+             says=("93 words that are not letters A to Z only, such as “aéroport”",),
+             lacks=("were written in the game's A to Z", "are common English words")),
+        Case("a French list in Windows-1252: read so, and told", "build",
+             ("french.txt", french.decode().encode("cp1252")), output="french.dct", fit=True, english=True,
+             left_out=True, check=fit_told,
+             says=("The list is not UTF-8, so it was read as Windows-1252",
+                   "92 words with letters beyond A to Z were written")),
+        Case("a German list, marks dropped: its umlauts told, and German spelling offered", "build",
+             ("german.txt", german), output="german.dct", fit=True, english=True, left_out=True, check=german_offered,
+             says=("22 words of the list hold Ä, Ö or Ü, spelled here as A, O and U",
+                   "German spells them AE, OE and UE", "The list does not look English"),
+             lacks=("as names",)),
+        Case("a German list built again with German spelling, by the result's button", "build",
+             ("german.txt", german), output="german.dct", fit=True, english=True, again="#build-result .again-german",
+             again_letters="german", check=no_again,
+             says=("26 words with letters beyond A to Z were written in the game's A to Z: as German players write "
+                   "them, Ä, Ö, Ü as AE, OE",),
+             lacks=("spelled here as A, O and U",)),
+        Case("a German list, German spelling chosen", "build", ("german.txt", german), output="german.dct",
+             fit=True, letters="german", check=no_again, says=("as German players write them",),
+             lacks=("spelled here as A, O and U",)),
         Case("tournament-size list fitted by two rank files, in the order chosen", "build",
              ("tournament.txt", tournament), output="tourname.dct", fit=True, left_out=True,
              ranks=(("frequencies.txt", frequent), ("counts.txt", counted)),
@@ -654,10 +833,36 @@ def cases(sample_dct):
         Case("a rank file that knows no word of the list: fitted, and told", "build", ("words.txt", SAMPLE),
              output="words.dct", fit=True, left_out=True, ranks=(("other.txt", b"zzyzx\nqwerty\n"),),
              check=fit_told, says=("The rank file other.txt knew no word of the list",)),
-        Case("a rank file named with a line feed that knows no word of the list: told", "build",
+        Case("a rank file named with a line feed that knows no word of the list: told, the name escaped", "build",
              ("words.txt", SAMPLE), output="words.dct", fit=True, left_out=True,
-             ranks=(("other\n.txt", b"zzyzx\nqwerty\n"),), ranks_in_page=True, check=fit_told,
-             says=("The rank file other\n.txt knew no word of the list",)),
+             ranks=(("other\n.txt", b"zzyzx\nqwerty\n"),), ranks_in_page=True, check=ranks_escaped,
+             says=("The rank file other\\n.txt knew no word of the list",), lacks=("other\n.txt",)),
+        Case("a list named with a control byte: the name escaped", "build", ("w\x1bx.txt", SAMPLE), in_page=True,
+             output="wx.dct", fit=True, left_out=True, check=fit_told,
+             says=("the dictionary of w\\x1Bx.txt is offered as wx.dct",),
+             lacks=("\x1b",)),
+        Case("a game named with a line feed: patched, the name escaped", "patch", ("a\nb.exe", game), in_page=True,
+             dictionary_name="WORDS.DCT", output="a\nb.exe", current="a\\nb.exe loads DICT.DCT now.",
+             says=("The patched copy of a\\nb.exe loads the dictionary WORDS.DCT",),
+             lacks=("a\nb.exe", "DOS cannot load")),
+        Case("a build after a failed patch: the patch's failure is gone", "build", ("words.txt", SAMPLE),
+             output="words.dct", says=("words.dct is ready, with all 412 words",), check=grid_matches,
+             earlier=Case("no name", "patch", ("SCRABBLE.EXE", game))),
+        Case("a patch after a build: the build's dictionary still offered", "patch", ("SCRABBLE.EXE", game),
+             dictionary_name="WORDS.DCT", output="SCRABBLE.EXE", says=("loads the dictionary WORDS.DCT",),
+             lacks=("DOS cannot load",), check=build_kept,
+             earlier=Case("sample", "build", ("words.txt", SAMPLE))),
+        Case("a list named words.dct, fitting off, refused as its own dictionary: the list never offered back",
+             "build", ("words.dct", SAMPLE), output="words.dct", status=1, offer=None,
+             says=("No usable dictionary",), lacks=("partial",)),
+        Case("a dictionary named as its listing would be: listed under another name", "list",
+             ("w" * 243 + "-listing.txt", sample_dct), output="w" * 242 + "-listing.txt",
+             says=("holds all 412 words",)),
+        Case("a 546 MB list, more than the page's memory holds: the program's own “Out of memory”, in the page's "
+             "words", "build", ("huge.txt", huge), output="huge.dct", fit=True, english=True, status=1, offer=None,
+             page_memory=True, check=out_of_memory,
+             says=("The word list is too large for the memory this browser gives the page: Wordkiln ran out of "
+                   "memory, and nothing was made", "another browser", "the program itself")),
         Case("a tab-separated list fitted: no words, and why", "build", ("tabs.txt", b"cat\tdog\teel\nfox\tgnu\n"),
              output="tabs.dct", fit=True, left_out=True,
              says=("tabs.dct is written, but it holds no words: the list separates its words with tabs",)),
@@ -739,6 +944,10 @@ def first_opened(engine):
     expect(not found, f"axe: {found}")
     hint = engine.js("return document.getElementById('patch-name-hint').textContent")
     expect("12 bytes" in hint and "DOS name" in hint, f"the name's hint: {hint!r}")
+    # What the letters' choice does, with a French and a German word.
+    letters = engine.js("return document.getElementById('build-letters-hint').textContent")
+    for told in ("élève goes in as ELEVE", "Mädchen as MAEDCHEN", "MADCHEN", "left out"):
+        expect(told in " ".join(letters.split()), f"the letters' hint {letters!r}, without {told!r}")
     expect(not engine.js(WIDTHS), "sideways scrolling")
     fitting = engine.js("return [document.getElementById('build-fit').checked,"
                         " document.getElementById('build-rank-chosen').hidden]")
