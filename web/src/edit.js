@@ -202,8 +202,11 @@
     compared = null;
   }
 
+  // A later choice wins over an earlier one still opening.
+  let openings = 0;
   openInput.addEventListener('change', async () => {
     const file = openInput.files[0];
+    const chosen = ++openings;
     opened = null;
     reset();
     if (!file) return;
@@ -214,6 +217,7 @@
     await busyWhile(openBusy, openRegion, 'Wordsift', async () => {
       const bytes = new Uint8Array(await readInput(file));
       const read = await asDictionary(file.name, bytes);
+      if (chosen !== openings) return;
       if (read.outcome) {
         showRun(openRegion, read.program, read.result, read.outcome);
         return;
