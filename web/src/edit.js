@@ -352,10 +352,13 @@
       `${plural(count, 'word')} of ${of} ${count === 1 ? 'matches' : 'match'} ${query}.` :
       `No word of ${of} matches ${query}.`));
   }
-  searchBox.addEventListener('input', () => {
+  const searchSoon = () => {
     clearTimeout(searchTimer);
     searchTimer = setTimeout(search, SEARCH_DELAY);
-  });
+  };
+  // A box emptied at once (by its own clear button, or a script) may say only "change".
+  searchBox.addEventListener('input', searchSoon);
+  searchBox.addEventListener('change', searchSoon);
   searchBox.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') {
       event.preventDefault();

@@ -11,6 +11,8 @@ from typing import Callable, Optional
 import browser
 
 HUGE_LIST = "/usr/share/dict/american-english-huge"
+# Seconds a step may take before the case fails.
+TIMEOUT = 120
 
 
 @dataclass
@@ -18,6 +20,7 @@ class EditCase:
     name: str
     opened: tuple                    # (name, bytes) opened
     search: str = ""                 # typed under "Find words"
+    cleared: bool = False            # the search then emptied again
     bucket: Optional[tuple] = None   # (length, letter) of the square clicked
     keys: tuple = ()                 # from the grid's tab stop: these keys, then Enter
     pick: tuple = ()                 # words clicked in the list found
@@ -70,6 +73,19 @@ for (;;) {
 }
 """
 
+# Waits for the words found to be gone, with no search running.
+WAIT_EMPTY = """
+const [timeout] = arguments;
+const started = Date.now();
+for (;;) {
+  const found = document.getElementById('edit-found');
+  if (!found.children.length && found.dataset.query === undefined &&
+      !document.querySelector('#edit-words button') && !document.getElementById('edit-search-busy').textContent) return;
+  if (Date.now() - started > timeout * 1000) throw new Error(`the words found still shown after ${timeout} s`);
+  await new Promise((resolve) => setTimeout(resolve, 10));
+}
+"""
+
 # The section's words and files after the case: the accounts of every result, the words found, the
 # notes; each file offered read from the very Blob the page made.
 READ = """
@@ -96,6 +112,7 @@ return {
   pressed: buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent),
   remove: document.getElementById('edit-remove').value,
   search: window.dctSearch,
+  applyOffered: !document.getElementById('edit-apply-box').hidden,
   runs: Object.fromEntries(['edit-result', 'edit-found'].map((id) => {
     const line = document.querySelector(`#${id} details summary`);
     return [id, line ? line.textContent : ''];
@@ -124,7 +141,7 @@ def run(engine, case, folder, page, keep_blobs):
         return path
 
     engine.choose("#edit-file", put(*case.opened, "opened"))
-    engine.js(WAIT, "edit-open-result", "#edit-open-busy", None, 300)
+    engine.js(WAIT, "edit-open-result", "#edit-open-busy", None, TIMEOUT)
     if not case.opens:
         return check(engine, case), None, None
     for number, (name, data) in enumerate(case.add_files):
@@ -133,16 +150,19 @@ def run(engine, case, folder, page, keep_blobs):
         engine.choose("#edit-remove-files", put(name, data, f"remove{number}"))
     if case.search:
         engine.type("#edit-search", case.search)
-        engine.js(WAIT, "edit-found", "#edit-search-busy", " ".join(case.search.split()), 300)
+        engine.js(WAIT, "edit-found", "#edit-search-busy", " ".join(case.search.split()), TIMEOUT)
+    if case.cleared:
+        engine.clear("#edit-search")
+        engine.js(WAIT_EMPTY, TIMEOUT)
     if case.bucket:
         length, letter = case.bucket
         engine.click(f"#edit-picture td[data-row='{length - 2}'][data-column='{ord(letter) - 65}']")
-        engine.js(WAIT, "edit-found", "#edit-search-busy", letter + "?" * (length - 1), 300)
+        engine.js(WAIT, "edit-found", "#edit-search-busy", letter + "?" * (length - 1), TIMEOUT)
     if case.keys:
         engine.keys("#edit-picture td[tabindex='0']", *case.keys, "enter")
         row, column = engine.js("const cell = document.activeElement;"
                                 "return [Number(cell.dataset.row), Number(cell.dataset.column)]")
-        engine.js(WAIT, "edit-found", "#edit-search-busy", chr(65 + column) + "?" * (row + 1), 300)
+        engine.js(WAIT, "edit-found", "#edit-search-busy", chr(65 + column) + "?" * (row + 1), TIMEOUT)
     for word in case.pick:
         engine.click(f"#edit-words button[data-word='{word}']")
     if case.add:
@@ -152,7 +172,7 @@ def run(engine, case, folder, page, keep_blobs):
     if case.other:
         engine.choose("#edit-other", put(*case.other, "other"))
         engine.click("#edit-compare-form button[type=submit]")
-        engine.js(WAIT, "edit-compare-add", "#edit-compare-form .busy", None, 300)
+        engine.js(WAIT, "edit-compare-add", "#edit-compare-form .busy", None, TIMEOUT)
         if case.apply:
             engine.click("#edit-apply")
     seconds = None
@@ -192,6 +212,8 @@ def check(engine, case):
     for name, data in case.downloads.items():
         expect(offered[name] == data, f"{name} differs from the native program's ({len(offered[name])} bytes, "
                f"native {len(data)})")
+    lists = case.other is not None and bool({"added.txt", "removed.txt"} & set(case.downloads))
+    expect(shown["applyOffered"] == lists, f"the lists offered for use: {shown['applyOffered']}, not {lists}")
     if case.shown is not None:
         expect(shown["shown"] == list(case.shown), f"the words found show {shown['shown'][:10]}, not "
                f"{list(case.shown)[:10]}")
@@ -226,6 +248,9 @@ def cases(run_native, sample_dct, stand_in_game):
     c3 = sift(["--match=C??"], sample, "words.dct")
     patterns = sift(["--match=q?", "--match=*zz*", "--match=j*"], sample, "words.dct")
     plain_list = b"cat\ndog\nqi\n"
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    full_dct = kiln([], {"full.txt": "".join(f"Q{letters[n // 676]}{letters[n // 26 % 26]}{letters[n % 26]}\n"
+                                             for n in range(2000)).encode()}, "full.dct")
     table = [
         EditCase("open the sample dictionary, add two words, remove one, save", ("words.dct", sample_dct),
                  add="zax\nquiz", remove="CAT", save="",
@@ -242,6 +267,14 @@ def cases(run_native, sample_dct, stand_in_game):
         EditCase("search QI in a dictionary that holds it", ("words.dct", sample_dct), search="QI",
                  downloads={"found.txt": sift(["--match=QI"], sample, "words.dct")}, shown=("QI",),
                  says=("1 word of words.dct matches QI",)),
+        EditCase("a search emptied again: nothing found shown", ("words.dct", sample_dct), search="QI", cleared=True,
+                 shown=(), lacks=("matches",)),
+        EditCase("a word to add to a full bucket: left out, and told", ("full.dct", full_dct), add="QZZZ qzzy",
+                 save="",
+                 downloads={"full.dct": kiln(["--add=add.txt"], {"full.dct": full_dct, "add.txt": b"QZZZ qzzy"})},
+                 says=("The dictionary full.dct is ready, with 2,000 words", "Added: no word (the words to add: 2 "
+                       "words that you typed)", "so 2 words did not fit and were left out, the last ones given: 4 "
+                       "letters starting with Q (2)"), lacks=("already",)),
         EditCase("search qi in a dictionary without QI", ("noqi.dct", no_qi), search="qi", shown=(),
                  says=("No word of noqi.dct matches qi",), lacks=("1 word",)),
         EditCase("search three patterns, the words of each", ("words.dct", sample_dct), search="q?  *zz* j*",
@@ -271,9 +304,12 @@ def cases(run_native, sample_dct, stand_in_game):
                                                                         "remove.txt": b"zebra ZZZQ\n"})},
                  says=("Removed: 1 word", "One word to remove was in neither words.dct nor the words to add, so "
                        "nothing was removed for it: ZZZQ")),
-        EditCase("compare two dictionaries both named DICT.DCT, and download both lists", ("DICT.DCT", sample_dct),
-                 other=("DICT.DCT", other_dct), downloads={"added.txt": to_add, "removed.txt": to_remove},
-                 says=("DICT.DCT has 3 words that DICT.DCT lacks: the words to add", "ZAX, JINX, QUIZ",
+        EditCase("compare two dictionaries both named DICT.DCT, download both lists, use them, save under the name",
+                 ("DICT.DCT", sample_dct), other=("DICT.DCT", other_dct), apply=True, save="",
+                 downloads={"added.txt": to_add, "removed.txt": to_remove,
+                            "DICT.DCT": kiln(["--add=added.txt", "--remove=removed.txt"],
+                                             {"DICT.DCT": sample_dct, "added.txt": to_add, "removed.txt": to_remove})},
+                 says=("The dictionary DICT.DCT is ready", "DICT.DCT has 3 words that DICT.DCT lacks: the words to add", "ZAX, JINX, QUIZ",
                        "DICT.DCT has 3 words that DICT.DCT lacks: the words to remove")),
         EditCase("compare, use both lists, save: the other's words", ("words.dct", sample_dct),
                  other=("other.dct", other_dct), apply=True, save="OTHER.DCT",
@@ -284,6 +320,10 @@ def cases(run_native, sample_dct, stand_in_game):
                  says=("other.dct has 3 words that words.dct lacks", "words.dct has 3 words that other.dct lacks",
                        "Now added.txt among the files of words to add, and removed.txt among those to remove",
                        "Added: 3 words (the words to add: 3 words of added.txt)", "Removed: 3 words")),
+        EditCase("compare with a word list: as with its dictionary", ("words.dct", sample_dct),
+                 other=("other.txt", other_list), downloads={"added.txt": to_add, "removed.txt": to_remove},
+                 says=("other.txt has 3 words that words.dct lacks: the words to add",
+                       "words.dct has 3 words that other.txt lacks: the words to remove")),
         EditCase("compare a dictionary with itself: nothing lacks", ("words.dct", sample_dct),
                  other=("same.dct", sample_dct),
                  says=("same.dct has no word that words.dct lacks", "words.dct has no word that same.dct lacks")),
