@@ -607,8 +607,7 @@ void report_fit(Told& told, const Request& request, const Fitter& fitter, Rankin
   // Only the advice below asks whether the list is English.
   const bool english =
       (english_ranked || (any_full && request.ranks.empty())) && looks_english(request, fitter, ranking);
-  // Without a full bucket the ranking left nothing out: no word was lost to it.
-  if (english_ranked && any_full && !english) {
+  if (english_ranked && !english) {
     cli::report(
         "Warning: the list does not look English: few of the commonest English words are in it, so --english "
         "kept little of what a player of its language would keep. --rank FILE, with a list of its words by "

@@ -344,8 +344,10 @@ TEST(Wordkiln, EnglishRanksAtItsPlaceAmongRankFiles) {
        {"qaaaa", "Qaaab"},
        "Words written: 2\nWords left out: 0 for full buckets, 0 not letters only, 0 duplicates, 0 longer "
        "than 15 "
-       // No bucket is full, so the ranking lost no word: not English, and not told so.
-       "letters\nThe common English words: 0 of its " +
+       "letters\nWarning: the list does not look English: few of the commonest English words are in it, so "
+       "--english kept little of what a player of its language would keep. --rank FILE, with a list of its "
+       "words "
+       "by how common they are, does that.\nThe common English words: 0 of its " +
            english_words +
            " words matched a word of the list\nWarning: no word of the common English words is in the "
            "list\n"},
@@ -1665,24 +1667,19 @@ TEST(Wordkiln, EnglishLeavesOutNamesAndAbbreviations) {
 namespace {
 
 // A list of the commonest English words is English; a few English words
-// among others are not, and --english says so when a full bucket let the
-// ranking leave words out; with none full, it lost no word and says nothing.
+// among others are not, and --english says so.
 TEST(Wordkiln, OnlyAnEnglishListIsTakenForEnglish) {
   std::ifstream common("/usr/share/dict/scowl/english-words.10", std::ios::binary);
   if (!common) GTEST_SKIP() << "no scowl word lists (apt-get install scowl)";
   const std::string english((std::istreambuf_iterator<char>(common)), std::istreambuf_iterator<char>());
   const std::string warning = "Warning: the list does not look English";
-  const std::string few = "the cat sat\n";
-  // In lower case, or --english would leave them out as names.
-  std::string lower_q = lines(q_words(2001));
-  for (char& c : lower_q) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& [list, warned] :
-       {std::pair{english, false}, std::pair{few, false}, std::pair{few + lower_q, true}}) {
+  for (const auto& [list, english_expected] :
+       {std::pair{english, true}, std::pair{std::string("the cat sat\n"), false}}) {
     TempDir dir;
     dir.write("l.txt", list);
     const harness::RunResult r = dir.run(Program::wordkiln, {"--english", "l.txt", "o.dct"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find(warning) != std::string::npos, warned) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find(warning) == std::string::npos, english_expected) << r.err.substr(0, 2000);
   }
 }
 

@@ -705,8 +705,6 @@ def cases(sample_dct):
     common = [word for word in common_english() if not (len(word) == 5 and word[0] == "Q")]
     english_list = "".join(f"{word}\n" for word in common + q_words +
                            ["QUAIL", "QUEEN", "QUICK", "QUIRT", "QUOIN"]).encode()
-    # 2001 words of (5, Q) that no English list has: a full bucket the English ranking decides.
-    no_english = "".join(f"{word.lower()}\n" for word in q_words + [f"QZZZ{c}" for c in "ABCDE"]).encode()
     french = fixture("french.txt")
     german = fixture("german.txt")
     huge = huge_list(546 * 10**6)
@@ -774,18 +772,17 @@ def cases(sample_dct):
              check=english_kept,
              says=("1 word of the list was left out",
                    "kept its 2000 best words: as the most common English words rank them, then in the list's order")),
-        Case("a list of no English word with a full bucket, the common English words on: told, and built "
-             "without them", "build", ("q.txt", no_english), output="words.dct", fit=True, english=True,
-             left_out=True, check=fit_told,
+        Case("a list of no English word, the common English words on: told, and built without them", "build",
+             pasted="qaaaa Qaaab", output="words.dct", fit=True, english=True, check=fit_told,
              says=("The list does not look English",
                    "the page built it again without “Keep the most common English words first”")),
-        Case("a French list as the page starts: no bucket full, so nothing said of English; its marks dropped",
-             "build", ("french.txt", french), output="french.dct", fit=True, english=True, left_out=True,
-             check=no_again,
-             says=("92 words with letters beyond A to Z were written in the game's A to Z: their marks dropped",
+        Case("a French list as the page starts: not English, so built without English; its marks dropped", "build",
+             ("french.txt", french), output="french.dct", fit=True, english=True, left_out=True, check=no_again,
+             says=("The list does not look English", "A rank file of the list's language",
+                   "92 words with letters beyond A to Z were written in the game's A to Z: their marks dropped",
                    "1 word then matched another word of the list and was left out as already in the list",
                    "such as “aujourd'hui”"),
-             lacks=("does not look English", "German spells")),
+             lacks=("are common English words", "is a common English word", "German spells")),
         Case("a French list, words beyond A to Z left out", "build", ("french.txt", french), output="french.dct",
              fit=True, english=True, letters="a-z", left_out=True, check=no_again,
              says=("93 words that are not letters A to Z only, such as “aéroport”",),
@@ -798,7 +795,7 @@ def cases(sample_dct):
         Case("a German list, marks dropped: its umlauts told, and German spelling offered", "build",
              ("german.txt", german), output="german.dct", fit=True, english=True, left_out=True, check=german_offered,
              says=("22 words of the list hold Ä, Ö or Ü, spelled here as A, O and U",
-                   "German spells them AE, OE and UE"),
+                   "German spells them AE, OE and UE", "The list does not look English"),
              lacks=("as names",)),
         Case("a German list built again with German spelling, by the result's button", "build",
              ("german.txt", german), output="german.dct", fit=True, english=True, again="#build-result .again-german",
