@@ -98,20 +98,6 @@
   const removeFiles = fileList(byId('edit-remove-files'), byId('edit-remove-chosen'), byId('edit-remove-list'),
     byId('edit-remove-clear'));
 
-  // Runs a step of its own with its busy line told; a problem on the way is
-  // shown in place of a result.
-  async function busyWhile(busy, region, program, work) {
-    busy.textContent = `Running ${program}…`;
-    clearForRun(region);
-    try {
-      await work();
-    } catch (error) {
-      showProblem(region, error.message);
-    } finally {
-      busy.textContent = '';
-    }
-  }
-
   // Why Wordsift would not read a file as a dictionary, in the player's words.
   function unreadable(result, name, size) {
     const { errors } = result.summary;

@@ -183,13 +183,9 @@ function plural(count, word, words = `${word}s`) {
   return `${count.toLocaleString('en')} ${count === 1 ? word : words}`;
 }
 
-// Runs a task's work with the task marked busy; a problem on the way, such
-// as a file too large to read, is shown in place of a result.
-async function whileBusy(form, region, program, work) {
-  const button = form.querySelector('button[type=submit]');
-  // A status region that is always there, so screen readers tell the change.
-  const busy = form.querySelector('.busy');
-  button.disabled = true;
+// Runs a step with its busy line told; a problem on the way, such as a file
+// too large to read, is shown in place of a result.
+async function busyWhile(busy, region, program, work) {
   busy.textContent = `Running ${program}…`;
   clearForRun(region);
   try {
@@ -197,7 +193,18 @@ async function whileBusy(form, region, program, work) {
   } catch (error) {
     showProblem(region, error.message);
   } finally {
-    button.disabled = false;
     busy.textContent = '';
+  }
+}
+
+// A task's run, its button off meanwhile. The busy line is a status region
+// that is always there, so screen readers tell the change.
+async function whileBusy(form, region, program, work) {
+  const button = form.querySelector('button[type=submit]');
+  button.disabled = true;
+  try {
+    await busyWhile(form.querySelector('.busy'), region, program, work);
+  } finally {
+    button.disabled = false;
   }
 }
